@@ -1,0 +1,144 @@
+// The Win32 services the program calls, under the names Win32 publishes them,
+// declared from what the program needs of each. Implemented by our platform
+// backends (platform/real, platform/sim); there is no Windows underneath.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#define WINAPI
+#define CALLBACK
+
+// ---- Basic types ---------------------------------------------------------
+typedef int BOOL;
+typedef uint8_t BYTE;
+typedef uint16_t WORD;
+typedef uint16_t ATOM;
+typedef int16_t SHORT;
+typedef uint32_t DWORD;
+typedef uint32_t UINT;
+typedef int32_t LONG;
+typedef int32_t HRESULT;
+typedef uintptr_t UINT_PTR;
+typedef uintptr_t WPARAM;
+typedef intptr_t LPARAM;
+typedef intptr_t LRESULT;
+typedef const char* LPCSTR;
+typedef void* LPVOID;
+typedef void* HANDLE;
+
+// Handles are distinct opaque pointer types, so they cannot be mixed up.
+#define MOZERIA_DECLARE_HANDLE(name) typedef struct name##__* name
+MOZERIA_DECLARE_HANDLE(HWND);
+MOZERIA_DECLARE_HANDLE(HMENU);
+MOZERIA_DECLARE_HANDLE(HINSTANCE);
+MOZERIA_DECLARE_HANDLE(HICON);
+MOZERIA_DECLARE_HANDLE(HCURSOR);
+MOZERIA_DECLARE_HANDLE(HBRUSH);
+#undef MOZERIA_DECLARE_HANDLE
+typedef HINSTANCE HMODULE;
+
+typedef intptr_t (*FARPROC)();
+typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef DWORD (*LPTHREAD_START_ROUTINE)(LPVOID);
+
+#ifndef FALSE
+#define FALSE 0
+#endif
+#ifndef TRUE
+#define TRUE 1
+#endif
+
+#define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
+#define FAILED(hr) (((HRESULT)(hr)) < 0)
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT S_FALSE = 1;
+constexpr HRESULT E_FAIL = (HRESULT)0x80004005u;
+
+struct RECT {
+  LONG left, top, right, bottom;
+};
+struct POINT {
+  LONG x, y;
+};
+struct MSG {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  DWORD time;
+  POINT pt;
+};
+struct WNDCLASSA {
+  UINT style;
+  WNDPROC lpfnWndProc;
+  int cbClsExtra;
+  int cbWndExtra;
+  HINSTANCE hInstance;
+  HICON hIcon;
+  HCURSOR hCursor;
+  HBRUSH hbrBackground;
+  LPCSTR lpszMenuName;
+  LPCSTR lpszClassName;
+};
+
+// ---- Constants -----------------------------------------------------------
+#define MAKEINTRESOURCEA(i) ((LPCSTR)(uintptr_t)(WORD)(i))
+#define IDC_ARROW MAKEINTRESOURCEA(32512)  // 0x7F00
+
+constexpr UINT CS_VREDRAW = 0x1;
+constexpr UINT CS_HREDRAW = 0x2;
+constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
+constexpr DWORD WS_POPUP = 0x80000000;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr UINT MF_STRING = 0;
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+constexpr UINT PM_REMOVE = 1;
+constexpr UINT SWP_NOZORDER = 0x4;
+constexpr UINT SPI_SETSCREENSAVEACTIVE = 0x11;
+constexpr int VK_ESCAPE = 0x1B;
+
+constexpr UINT WM_PAINT = 0x000F;
+constexpr UINT WM_CLOSE = 0x0010;
+constexpr UINT WM_ACTIVATEAPP = 0x001C;
+constexpr UINT WM_SETCURSOR = 0x0020;
+constexpr UINT WM_KEYDOWN = 0x0100;
+constexpr UINT WM_SYSCOMMAND = 0x0112;
+constexpr WPARAM SC_CLOSE = 0xF060;
+
+// ---- kernel32: modules, threads, sleeping, the process --------------------
+HMODULE LoadLibraryA(LPCSTR fileName);
+FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
+BOOL FreeLibrary(HMODULE module);
+HANDLE CreateThread(LPVOID attributes, size_t stackSize, LPTHREAD_START_ROUTINE start,
+                    LPVOID parameter, DWORD creationFlags, DWORD* threadId);
+void Sleep(DWORD milliseconds);
+[[noreturn]] void ExitProcess(UINT exitCode);
+
+// ---- ole32 ---------------------------------------------------------------
+HRESULT CoInitialize(LPVOID reserved);
+
+// ---- user32: windows, messages, menus, input, system settings --------------
+ATOM RegisterClassA(const WNDCLASSA* windowClass);
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR cursorName);
+HCURSOR SetCursor(HCURSOR cursor);
+BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu);
+int GetSystemMetrics(int index);
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
+                     int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                     LPVOID param);
+BOOL ShowWindow(HWND window, int command);
+BOOL DestroyWindow(HWND window);
+HMENU GetSystemMenu(HWND window, BOOL revert);
+BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR idNewItem, LPCSTR newItem);
+BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeMsg);
+BOOL TranslateMessage(const MSG* message);
+LRESULT DispatchMessageA(const MSG* message);
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+BOOL GetClientRect(HWND window, RECT* rect);
+BOOL ClientToScreen(HWND window, POINT* point);
+BOOL SystemParametersInfoA(UINT action, UINT param, LPVOID data, UINT winIni);
+// Low 16 bits non-zero: the key is down now or was pressed since the last query.
+SHORT GetAsyncKeyState(int virtualKey);

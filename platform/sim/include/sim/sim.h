@@ -1,0 +1,43 @@
+// Controls shared by every simulated platform area: a record of the calls
+// that reached the platform, and switches that make a named call fail.
+// Nothing here allocates after start, so tests can count allocations.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+struct Call {
+  const char* name;  // the platform call, e.g. "CreateSurface"
+  int64_t a, b;      // up to two arguments worth checking, call-specific
+};
+
+// Clears the call record and every failure switch.
+void Reset();
+
+// Appends a call to the record (a fixed array; calls past its end are counted
+// but not kept).
+void Record(const char* name, int64_t a = 0, int64_t b = 0);
+int CallCount();
+const Call& CallAt(int i);
+bool RecordOverflowed();
+
+// Test-side views of the record (these allocate).
+std::vector<std::string> CallNames();
+int CountOf(const char* name);
+
+// Makes the next `times` calls of `name` fail (-1: every call until Reset or
+// Succeed). The platform call asks ShouldFail(name) once per call.
+void Fail(const char* name, int times = -1);
+void Succeed(const char* name);
+bool ShouldFail(const char* name);
+
+// Whether CreateThread really starts the thread (off by default, so the
+// record stays deterministic) and what ExitProcess does (by default it ends
+// the process with the code; a test may install a hook that throws instead).
+void SetRunThreads(bool run);
+void SetExitHook(void (*hook)(unsigned code));
+
+}  // namespace sim

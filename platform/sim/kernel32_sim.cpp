@@ -1,0 +1,39 @@
+// Simulated threads, sleeping, COM start-up and process end.
+#include <cstdio>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/win32.h"
+#include "sim/sim.h"
+
+namespace {
+bool runThreads = false;
+void (*exitHook)(unsigned) = nullptr;
+uintptr_t nextThreadHandle = 1;
+}  // namespace
+
+void sim::SetRunThreads(bool run) { runThreads = run; }
+void sim::SetExitHook(void (*hook)(unsigned)) { exitHook = hook; }
+
+HANDLE CreateThread(LPVOID, size_t, LPTHREAD_START_ROUTINE start, LPVOID parameter, DWORD,
+                    DWORD* threadId) {
+  sim::Record("CreateThread", (int64_t)(intptr_t)parameter);
+  if (sim::ShouldFail("CreateThread")) return nullptr;
+  if (runThreads) std::thread([start, parameter] { start(parameter); }).detach();
+  if (threadId) *threadId = (DWORD)nextThreadHandle;
+  return (HANDLE)nextThreadHandle++;
+}
+
+void Sleep(DWORD milliseconds) { sim::Record("Sleep", milliseconds); }
+
+void ExitProcess(UINT exitCode) {
+  sim::Record("ExitProcess", exitCode);
+  if (exitHook) exitHook(exitCode);
+  std::fflush(nullptr);
+  _exit((int)exitCode);
+}
+
+HRESULT CoInitialize(LPVOID) {
+  sim::Record("CoInitialize");
+  return S_OK;
+}

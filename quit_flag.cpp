@@ -1,0 +1,3 @@
+#include "mozeria.h"
+
+int quitFlag = 0;
