@@ -1,0 +1,4 @@
+// Shipped compose. For now it is the reference.
+#include "app/mosaic_reference.h"
+
+void ComposeMosaic() { ComposeMosaicReference(); }

@@ -1,0 +1,11 @@
+// The camera: its source, two buffer-holding threads, and the grab of the
+// newest frame into the camera image (slot 1).
+#pragma once
+
+// Brings the camera up and starts the holder threads; false at the first step
+// that fails (nothing is undone).
+bool CameraStart();
+
+// Replaces slot 1 with the mirrored top-left 320 x 240 of the newest frame,
+// or leaves it untouched when no frame can be checked out.
+void GrabFrame();

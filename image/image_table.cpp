@@ -1,0 +1,41 @@
+#include "image/image_table.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+ImageSlot ImageTable[kImageSlotCount];
+
+void ImageTableReset() {
+  for (ImageSlot& slot : ImageTable) slot.pixels = nullptr;
+}
+
+bool ImageSlotIsEmpty(int32_t index) { return ImageTable[index].pixels == nullptr; }
+
+void ImageSlotFree(int32_t index) {
+  ImageSlot& slot = ImageTable[index];
+  if (!slot.pixels) return;
+  std::free(slot.pixels);
+  slot.pixels = nullptr;
+}
+
+void ImageSlotAllocate(int32_t index, int32_t width, int32_t height) {
+  ImageSlotFree(index);
+  ImageSlot& slot = ImageTable[index];
+  slot.width = width;
+  slot.height = height;
+  // The byte count in 64 bits: a size whose count does not fit is a failure,
+  // never a smaller buffer.
+  bool valid = width >= 0 && height >= 0;
+  uint64_t bytes = valid ? (uint64_t)width * (uint64_t)height * sizeof(Pixel32) : 0;
+  void* buffer = valid && bytes <= SIZE_MAX ? std::malloc(bytes ? bytes : 1) : nullptr;
+  if (!buffer) {
+    if (valid)
+      std::fprintf(stderr, "Couldn't allocate %llu bytes for image slot %d (%d x %d pixels)\n",
+                   (unsigned long long)bytes, (int)index, (int)width, (int)height);
+    else
+      std::fprintf(stderr, "Can't allocate image slot %d with a size of %d x %d pixels\n",
+                   (int)index, (int)width, (int)height);
+    std::exit(1);
+  }
+  slot.pixels = static_cast<Pixel32*>(buffer);
+}

@@ -1,0 +1,13 @@
+// The icon sheet loader: a JPEG file decoded into an image slot.
+#pragma once
+
+#include <cstdint>
+
+// Decodes the whole file into a new buffer of width * height * 3 bytes, red,
+// green, blue, stored bottom-up (the file's top scanline is the last row).
+// The caller releases the buffer with free(). Returns only on success; any
+// failure writes one line on standard error and ends the process, status 1.
+void ReadJpegFile(const char* path, int32_t* width, int32_t* height, uint8_t** rgb);
+
+// Loads the file into slot `index`, top-down, every fourth byte 0xFF.
+void ImageSlotLoadJpeg(const char* path, int32_t index);
