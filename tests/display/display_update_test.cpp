@@ -8,7 +8,8 @@
 #include "display_sim_fixture.h"
 
 // Every allocation in this test program is counted, so a frame can be shown
-// to make none.
+// to make none. (GCC takes the malloc/free pair below for a mismatch.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 static std::atomic<long> allocations{0};
 void* operator new(size_t size) {
   ++allocations;

@@ -1,0 +1,364 @@
+// The display on the real platform under a private virtual X server: what
+// reaches the screen at depth 24 and 16, the system menu driven with xdotool,
+// closing, exposure, the screen saver, and fullscreen. Each group runs in a
+// server of its own (see CMakeLists.txt).
+// gtest first: Xlib's macros (None, Bool) would otherwise rewrite its names.
+#include <gtest/gtest.h>
+#include <time.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/scrnsaver.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "display/display.h"
+#include "display/display_state.h"
+
+namespace {
+
+double Now() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+}
+
+// Distinct colours everywhere, so a misplaced or mis-scaled pixel shows.
+Pixel32 Picture(int x, int y) {
+  return 0xFF000000u | (uint32_t)((x * 3 + y) & 0xFF) << 16 | (uint32_t)((x ^ y) & 0xFF) << 8 |
+         (uint32_t)((x + y * 5 + 7) & 0xFF);
+}
+
+class X11Display : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr) << "no X display (run under tests/support/with_xvfb.sh)";
+    picture.resize(640 * 480);
+    for (int py = 0; py < 480; ++py)
+      for (int px = 0; px < 640; ++px) picture[(size_t)py * 640 + px] = Picture(px, py);
+    quitFlag = 0;
+  }
+  void TearDown() override {
+    DisplayClose();
+    if (x) XCloseDisplay(x);
+  }
+
+  // Frames until `done` holds (or the time is up); true when it held.
+  bool UpdateUntil(const std::function<bool()>& done, double seconds = 3) {
+    const double end = Now() + seconds;
+    while (Now() < end) {
+      DisplayUpdate(picture.data());
+      if (done()) return true;
+      Sleep(5);
+    }
+    return done();
+  }
+  void UpdateFor(double seconds) {
+    UpdateUntil([] { return false; }, seconds);
+  }
+
+  RECT ClientOnScreen() {
+    RECT r{};
+    GetClientRect(DisplayStateView().window, &r);
+    POINT p{0, 0};
+    ClientToScreen(DisplayStateView().window, &p);
+    return RECT{p.x, p.y, p.x + r.right, p.y + r.bottom};
+  }
+
+  // The screen's pixel values in a rectangle, as the X server holds them.
+  std::vector<unsigned long> Grab(int left, int top, int width, int height) {
+    XSync(x, False);
+    XImage* image = XGetImage(x, DefaultRootWindow(x), left, top, (unsigned)width, (unsigned)height,
+                              AllPlanes, ZPixmap);
+    std::vector<unsigned long> pixels;
+    if (!image) return pixels;
+    pixels.resize((size_t)width * height);
+    for (int py = 0; py < height; ++py)
+      for (int px = 0; px < width; ++px) pixels[(size_t)py * width + px] = XGetPixel(image, px, py);
+    XDestroyImage(image);
+    return pixels;
+  }
+
+  // Pixels of the screen rectangle that differ from `expected(x, y)`.
+  int Mismatches(int left, int top, int width, int height,
+                 const std::function<unsigned long(int, int)>& expected) {
+    const std::vector<unsigned long> got = Grab(left, top, width, height);
+    if (got.empty()) return width * height;
+    int wrong = 0;
+    for (int py = 0; py < height; ++py)
+      for (int px = 0; px < width; ++px) {
+        const unsigned long want = expected(px, py), have = got[(size_t)py * width + px];
+        if (want != have && wrong++ == 0)
+          ADD_FAILURE() << "first wrong pixel at " << px << "," << py << ": " << std::hex << have
+                        << " instead of " << want;
+      }
+    return wrong;
+  }
+
+  // The top-level window with this name, or None.
+  Window FindWindow(const char* name) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = None;
+    if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) return None;
+    for (unsigned i = 0; i < count && found == None; ++i) {
+      char* title = nullptr;
+      if (XFetchName(x, children[i], &title) && title) {
+        if (std::strcmp(title, name) == 0) found = children[i];
+        XFree(title);
+      }
+    }
+    if (children) XFree(children);
+    return found;
+  }
+
+  // A mapped override-redirect window: the popup menu. Its rectangle.
+  bool FindMenu(RECT* at) {
+    XSync(x, False);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    bool found = false;
+    if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) return false;
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes a;
+      if (!XGetWindowAttributes(x, children[i], &a)) continue;
+      if (a.override_redirect && a.map_state == IsViewable && a.width > 20 && a.height > 20) {
+        *at = RECT{a.x, a.y, a.x + a.width, a.y + a.height};
+        found = true;
+      }
+    }
+    if (children) XFree(children);
+    return found;
+  }
+
+  static void Xdotool(const std::string& arguments) {
+    ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
+  }
+
+  // Opens the system menu with a right-click in the window and waits for it.
+  bool OpenMenuByClick(RECT* menu) {
+    const RECT c = ClientOnScreen();
+    Xdotool("mousemove " + std::to_string((c.left + c.right) / 2) + " " +
+            std::to_string((c.top + c.bottom) / 2) + " click 3");
+    return UpdateUntil([&] { return FindMenu(menu); });
+  }
+
+  Display* x = nullptr;
+  std::vector<Pixel32> picture;
+};
+
+// ---- Depth 24 ---------------------------------------------------------------
+using Depth24 = X11Display;
+
+TEST_F(Depth24, PictureAppearsExactlyInACentredClientArea) {
+  ASSERT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 1);
+  EXPECT_EQ(DisplayStateView().converter, &ConvertCopy32);
+  UpdateFor(0.3);
+  const RECT c = ClientOnScreen();
+  EXPECT_EQ(c.right - c.left, 640);
+  EXPECT_EQ(c.bottom - c.top, 480);
+  // No window manager, so no frame: the client area is centred itself.
+  EXPECT_EQ(c.left, (DisplayWidth(x, 0) - 640) >> 1);
+  EXPECT_EQ(c.top, (DisplayHeight(x, 0) - 480) >> 1);
+  EXPECT_EQ(Mismatches(c.left, c.top, 640, 480,
+                       [&](int px, int py) { return (unsigned long)(Picture(px, py) & 0xFFFFFF); }),
+            0);
+}
+
+// "Zoom 2 x 2" clicked in the menu doubles the window (no frame here) and the
+// picture is stretched onto it, each pixel a 2 x 2 block.
+TEST_F(Depth24, ZoomChosenFromTheMenuStretchesThePicture) {
+  ASSERT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 1);
+  UpdateFor(0.3);
+  RECT menu{};
+  ASSERT_TRUE(OpenMenuByClick(&menu));
+  // Four entries of equal height: "Close", "Zoom 1 x 1", "Zoom 2 x 2", "Zoom 4 x 4".
+  const int height = menu.bottom - menu.top;
+  Xdotool("mousemove " + std::to_string((menu.left + menu.right) / 2) + " " +
+          std::to_string(menu.top + height * 5 / 8) + " click 1");
+  ASSERT_TRUE(UpdateUntil([&] {
+    const RECT c = ClientOnScreen();
+    return c.right - c.left == 1280 && c.bottom - c.top == 960;
+  }));
+  UpdateFor(0.3);
+  const RECT c = ClientOnScreen();
+  EXPECT_EQ(c.left, (DisplayWidth(x, 0) - 1280) >> 1);
+  EXPECT_EQ(c.top, (DisplayHeight(x, 0) - 960) >> 1);
+  RECT stillOpen{};
+  EXPECT_FALSE(FindMenu(&stillOpen));
+  EXPECT_EQ(Mismatches(c.left, c.top, 1280, 960,
+                       [&](int px, int py) { return (unsigned long)(Picture(px / 2, py / 2) & 0xFFFFFF); }),
+            0);
+}
+
+// Shift+F10 opens the menu from the keyboard; the arrow keys and Return
+// choose "Zoom 4 x 4", which overhangs the screen on every side, centred.
+TEST_F(Depth24, KeyboardOpensTheMenuAndZoomFourOverhangsTheScreen) {
+  ASSERT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 1);
+  UpdateFor(0.3);
+  const RECT c = ClientOnScreen();
+  Xdotool("mousemove " + std::to_string(c.left + 100) + " " + std::to_string(c.top + 100) +
+          " key shift+F10");
+  RECT menu{};
+  ASSERT_TRUE(UpdateUntil([&] { return FindMenu(&menu); }));
+  Xdotool("key Down Down Down Down Return");
+  ASSERT_TRUE(UpdateUntil([&] { return ClientOnScreen().right - ClientOnScreen().left == 2560; }));
+  UpdateFor(0.3);
+  const RECT z = ClientOnScreen();
+  const int screenWidth = DisplayWidth(x, 0), screenHeight = DisplayHeight(x, 0);
+  EXPECT_EQ(z.left, (screenWidth - 2560) >> 1);
+  EXPECT_EQ(z.top, (screenHeight - 1920) >> 1);
+  EXPECT_EQ(z.bottom - z.top, 1920);
+  // What is visible is the middle of the picture at four times its size.
+  EXPECT_EQ(Mismatches(0, 0, screenWidth, screenHeight,
+                       [&](int px, int py) {
+                         return (unsigned long)(Picture((px - z.left) / 4, (py - z.top) / 4) & 0xFFFFFF);
+                       }),
+            0);
+}
+
+// What a window manager's close button sends (WM_DELETE_WINDOW) and the
+// menu's own "Close" both end in WM_CLOSE: the quit flag is set and the
+// window stays.
+TEST_F(Depth24, ClosingTheWindowSetsTheQuitFlag) {
+  ASSERT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 1);
+  UpdateFor(0.2);
+  const Window w = FindWindow("Mozeria");
+  ASSERT_NE(w, (Window)None);
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = (long)XInternAtom(x, "WM_DELETE_WINDOW", False);
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(x, w, False, NoEventMask, &e);
+  XFlush(x);
+  EXPECT_TRUE(UpdateUntil([] { return quitFlag == 1; }));
+  EXPECT_EQ(FindWindow("Mozeria"), w);
+
+  quitFlag = 0;
+  RECT menu{};
+  ASSERT_TRUE(OpenMenuByClick(&menu));
+  Xdotool("mousemove " + std::to_string((menu.left + menu.right) / 2) + " " +
+          std::to_string(menu.top + (menu.bottom - menu.top) / 8) + " click 1");
+  EXPECT_TRUE(UpdateUntil([] { return quitFlag == 1; }));
+  EXPECT_EQ(FindWindow("Mozeria"), w);
+}
+
+// An exposure alone (no new frame) brings the picture back through WM_PAINT.
+TEST_F(Depth24, ExposureRepaintsFromTheOffscreenSurface) {
+  ASSERT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 1);
+  UpdateFor(0.3);
+  const Window w = FindWindow("Mozeria");
+  ASSERT_NE(w, (Window)None);
+  GC gc = XCreateGC(x, w, 0, nullptr);
+  XSetForeground(x, gc, 0);
+  XFillRectangle(x, w, gc, 0, 0, 640, 480);
+  XFreeGC(x, gc);
+  const RECT c = ClientOnScreen();
+  EXPECT_EQ(Grab(c.left + 10, c.top + 10, 1, 1)[0], 0ul);
+  XClearArea(x, w, 0, 0, 0, 0, True);  // exposes the whole window
+  XFlush(x);
+  const double end = Now() + 1;
+  while (Now() < end) {  // messages only: DisplayUpdate would redraw anyway
+    MSG m;
+    while (PeekMessageA(&m, DisplayStateView().window, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    Sleep(5);
+  }
+  EXPECT_EQ(Mismatches(c.left, c.top, 640, 480,
+                       [&](int px, int py) { return (unsigned long)(Picture(px, py) & 0xFFFFFF); }),
+            0);
+}
+
+// The saver is suspended from open to close: with a one-second timeout and no
+// input it stays off while the display is open, and comes on after close.
+TEST_F(Depth24, ScreenSaverIsSuspendedWhileOpen) {
+  int event = 0, error = 0;
+  ASSERT_TRUE(XScreenSaverQueryExtension(x, &event, &error));
+  XSetScreenSaver(x, 1, 0, DontPreferBlanking, AllowExposures);
+  XScreenSaverInfo* info = XScreenSaverAllocInfo();
+  auto state = [&] {
+    XScreenSaverQueryInfo(x, DefaultRootWindow(x), info);
+    return info->state;
+  };
+
+  ASSERT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 1);
+  XForceScreenSaver(x, ScreenSaverReset);
+  XSync(x, False);  // the reset must reach the server now, not with the next query
+  UpdateFor(1.6);
+  EXPECT_EQ(state(), ScreenSaverOff);
+  DisplayClose();
+  XSync(x, False);
+  const double end = Now() + 3;
+  while (state() != ScreenSaverOn && Now() < end) Sleep(50);
+  EXPECT_EQ(state(), ScreenSaverOn);
+
+  XFree(info);
+  XForceScreenSaver(x, ScreenSaverReset);
+  XSetScreenSaver(x, -1, -1, DefaultBlanking, DefaultExposures);
+  XSync(x, False);
+}
+
+// A screen that offers no 640 x 480 mode: fullscreen fails at the display
+// modes, with the window and the DirectDraw object made.
+TEST_F(Depth24, FullscreenWithoutTheModeFails) {
+  ASSERT_NE(DisplayWidth(x, 0), 640);
+  EXPECT_EQ(DisplayOpen("Mozeria", 640, 480, 0), 0);
+  EXPECT_NE(DisplayStateView().directDraw, nullptr);
+  EXPECT_NE(DisplayStateView().window, nullptr);
+  EXPECT_EQ(DisplayStateView().primary, nullptr);
+  EXPECT_EQ(DisplayUpdate(picture.data()), 1);  // inactive: pumps and sleeps
+}
+
+// ---- Depth 16 ---------------------------------------------------------------
+using Depth16 = X11Display;
+
+// The screen is 5-6-5, so the 16-bit converter runs and truncates.
+TEST_F(Depth16, PictureAppearsTruncatedTo565) {
+  ASSERT_EQ(DefaultDepth(x, 0), 16);
+  ASSERT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 1);
+  EXPECT_EQ(DisplayStateView().converter, &Convert565);
+  UpdateFor(0.3);
+  const RECT c = ClientOnScreen();
+  EXPECT_EQ(Mismatches(c.left, c.top, 640, 480,
+                       [&](int px, int py) {
+                         const Pixel32 p = Picture(px, py);
+                         return (unsigned long)(((p >> 19) & 0x1F) << 11 | ((p >> 10) & 0x3F) << 5 |
+                                                ((p >> 3) & 0x1F));
+                       }),
+            0);
+}
+
+// ---- A screen of exactly the picture's size ------------------------------------
+using Fullscreen = X11Display;
+
+TEST_F(Fullscreen, TakesTheScreenAndDrawsOnceActive) {
+  ASSERT_EQ(DisplayWidth(x, 0), 640);
+  ASSERT_EQ(DisplayOpen("Mozeria", 640, 480, 0), 1);
+  ASSERT_TRUE(UpdateUntil([] { return DisplayStateView().appActive != 0; }));
+  UpdateFor(0.3);
+  EXPECT_EQ(Mismatches(0, 0, 640, 480,
+                       [&](int px, int py) { return (unsigned long)(Picture(px, py) & 0xFFFFFF); }),
+            0);
+}
+
+// ---- No X display at all ----------------------------------------------------------
+TEST(NoDisplay, OpenFailsBeforeAnyWindowAndUpdateTouchesNothing) {
+  ASSERT_EQ(std::getenv("DISPLAY"), nullptr);
+  std::vector<Pixel32> picture(640 * 480);
+  EXPECT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 0);
+  EXPECT_NE(DisplayStateView().ddrawLibrary, nullptr);
+  EXPECT_EQ(DisplayStateView().directDraw, nullptr);
+  EXPECT_EQ(DisplayStateView().window, nullptr);
+  EXPECT_EQ(DisplayUpdate(picture.data()), 0);
+  DisplayClose();
+  EXPECT_EQ(DisplayStateView().ddrawLibrary, nullptr);
+}
+
+}  // namespace
