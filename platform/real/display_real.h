@@ -37,10 +37,7 @@ Frame WindowManagerFrame();
 void SystemMenuPopup(HWND window, int x, int y);
 // Runs the menu toolkit's pending work; called from the message pump.
 void SystemMenuPump();
-bool SystemMenuShowing();
 void SystemMenuForget(HWND window);  // the window is going away
-// For tests and the viewer: the entries of a window's system menu.
-int SystemMenuEntryCount(HWND window);
 
 // ---- "ddraw.dll" (ddraw_sdl.cpp) ------------------------------------------------
 HRESULT DirectDrawCreate(GUID* driver, IDirectDraw** directDraw, IUnknown* outer);

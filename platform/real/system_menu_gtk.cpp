@@ -153,21 +153,10 @@ void real::SystemMenuPump() {
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }
 
-bool real::SystemMenuShowing() {
-  for (const Menu& m : menus)
-    if (m.window && m.widget && gtk_widget_get_visible(m.widget)) return true;
-  return false;
-}
-
 void real::SystemMenuForget(HWND window) {
   Menu* m = MenuOf(window);
   if (!m) return;
   DropWidget(*m);
   if (m->anchor) g_object_unref(m->anchor);
   *m = Menu{};
-}
-
-int real::SystemMenuEntryCount(HWND window) {
-  const Menu* m = MenuOf(window);
-  return m ? m->count : 0;
 }

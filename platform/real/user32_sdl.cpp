@@ -42,7 +42,8 @@ int queueLength = 0;
 
 int arrowToken;
 HCURSOR currentCursor = nullptr;
-HCURSOR appliedCursor = reinterpret_cast<HCURSOR>(&queueLength);  // nothing applied yet
+HCURSOR appliedCursor = nullptr;  // what SDL shows, once cursorApplied
+bool cursorApplied = false;
 SDL_Cursor* arrowCursor = nullptr;
 
 HWND Handle(Window& w) { return reinterpret_cast<HWND>(&w); }
@@ -246,7 +247,8 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR cursorName) {
 HCURSOR SetCursor(HCURSOR cursor) {
   const HCURSOR previous = currentCursor;
   currentCursor = cursor;
-  if (cursor == appliedCursor || !SDL_WasInit(SDL_INIT_VIDEO)) return previous;
+  // Every mouse move asks again; SDL is told only of a change.
+  if ((cursorApplied && cursor == appliedCursor) || !SDL_WasInit(SDL_INIT_VIDEO)) return previous;
   if (cursor == reinterpret_cast<HCURSOR>(&arrowToken)) {
     if (!arrowCursor) arrowCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     if (arrowCursor) SDL_SetCursor(arrowCursor);
@@ -255,6 +257,7 @@ HCURSOR SetCursor(HCURSOR cursor) {
     SDL_ShowCursor(SDL_DISABLE);
   }
   appliedCursor = cursor;
+  cursorApplied = true;
   return previous;
 }
 
@@ -287,7 +290,9 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, in
     }
   if (!w) return nullptr;
 
-  // SDL places and sizes the client area; the frame goes around it.
+  // SDL sizes the client area; the frame goes around it. A new window's
+  // position is the frame's (the window manager puts its frame's corner where
+  // the window asks to be), so it is given as it came.
   const real::Frame f = FrameOf(style);
   int clientWidth = width - f.left - f.right, clientHeight = height - f.top - f.bottom;
   if (clientWidth < 1) clientWidth = 1;  // SDL has no empty windows
@@ -295,8 +300,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, in
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if (style & kThickFrame) flags |= SDL_WINDOW_RESIZABLE;
   if (!(style & kFramedStyles)) flags |= SDL_WINDOW_BORDERLESS;
-  SDL_Window* sdl = SDL_CreateWindow(windowName ? windowName : "", x + f.left, y + f.top,
-                                     clientWidth, clientHeight, flags);
+  SDL_Window* sdl = SDL_CreateWindow(windowName ? windowName : "", x, y, clientWidth, clientHeight, flags);
   if (!sdl) return nullptr;
   const unsigned generation = w->generation + 1;  // a stale surface never matches a new window
   *w = Window{};
@@ -422,6 +426,8 @@ BOOL SetWindowPos(HWND window, HWND, int x, int y, int cx, int cy, UINT flags) {
       if (w->classStyle & (CS_HREDRAW | CS_VREDRAW)) w->invalid = true;
     }
   }
+  // SDL places the client area and moves the frame by what the window
+  // manager told it the frame is.
   if (!(flags & 0x2)) SDL_SetWindowPosition(w->sdl, x + w->frame.left, y + w->frame.top);  // SWP_NOMOVE
   return TRUE;
 }

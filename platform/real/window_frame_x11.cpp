@@ -61,9 +61,9 @@ real::Frame Ask() {
     // A window manager answers at once; one that does not gets half a second.
     for (int waited = 0; waited < 500; waited += 5) {
       XEvent got;
-      if (XCheckTypedWindowEvent(d, probe, PropertyNotify, &got) && got.xproperty.atom == extents &&
-          ReadExtents(d, probe, extents, &frame))
-        break;
+      while (XCheckTypedWindowEvent(d, probe, PropertyNotify, &got)) {
+      }
+      if (ReadExtents(d, probe, extents, &frame)) break;
       timespec pause{0, 5 * 1000 * 1000};
       nanosleep(&pause, nullptr);
     }

@@ -51,6 +51,15 @@ struct Frame {
 const Frame kDefaultFrame{8, 31, 8, 8};
 Frame frame = kDefaultFrame;
 
+constexpr int kMaxPlacements = 256;
+sim::Placement placements[kMaxPlacements];
+int placementCount = 0;
+
+void Place(HWND window, const Window& w) {
+  if (placementCount < kMaxPlacements)
+    placements[placementCount++] = sim::Placement{window, w.x, w.y, w.width, w.height};
+}
+
 int arrowToken;
 HCURSOR currentCursor = nullptr;
 bool saverActive = true;
@@ -114,6 +123,7 @@ void internal::ResetUser32() {
   std::memset(classes, 0, sizeof classes);
   classCount = 0;
   queueLength = 0;
+  placementCount = 0;
   frame = kDefaultFrame;
   currentCursor = nullptr;
   saverActive = true;
@@ -163,6 +173,9 @@ bool ChooseMenuEntry(HWND window, const char* text) {
       return PostMessage(window, WM_SYSCOMMAND, w->menu.entries[i].id, 0);
   return false;
 }
+
+int PlacementCount() { return placementCount; }
+Placement PlacementAt(int i) { return (i >= 0 && i < placementCount) ? placements[i] : Placement{}; }
 
 int WindowsMade() { return windowCount; }
 HWND WindowAt(int i) {
@@ -284,6 +297,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     w.menu.entries[0].id = SC_CLOSE;
     CopyText(w.menu.entries[0].text, sizeof w.menu.entries[0].text, "Close");
   }
+  Place(reinterpret_cast<HWND>(&w), w);
   return reinterpret_cast<HWND>(&w);
 }
 
@@ -401,6 +415,7 @@ BOOL SetWindowPos(HWND window, HWND, int x, int y, int cx, int cy, UINT flags) {
     w->width = width;
     w->height = height;
   }
+  Place(window, *w);
   return TRUE;
 }
 

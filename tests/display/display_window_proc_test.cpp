@@ -111,11 +111,20 @@ TEST_F(WindowProcTest, ZoomStartsFromTheOpeningSizeAndThePictureFillsTheClientAr
 
   ASSERT_TRUE(sim::ChooseMenuEntry(window, "Zoom 1 x 1"));
   ASSERT_EQ(DisplayUpdate(picture.data()), 1);
-  const sim::WindowView w = sim::ViewWindow(window);
-  EXPECT_EQ(w.x, kOpenX);
-  EXPECT_EQ(w.y, kOpenY);
-  EXPECT_EQ(w.width, kOuterWidth);
-  EXPECT_EQ(w.height, kOuterHeight);
+  // Every placement, from creation on: open, the drag, 2 x, 1 x.
+  const int expected[][4] = {{kOpenX, kOpenY, kOuterWidth, kOuterHeight},
+                             {10, 20, 300, 200},
+                             {304, 21, 1312, 1038},
+                             {kOpenX, kOpenY, kOuterWidth, kOuterHeight}};
+  ASSERT_EQ(sim::PlacementCount(), 4);
+  for (int i = 0; i < 4; ++i) {
+    const sim::Placement p = sim::PlacementAt(i);
+    EXPECT_EQ(p.window, window);
+    EXPECT_EQ(p.x, expected[i][0]);
+    EXPECT_EQ(p.y, expected[i][1]);
+    EXPECT_EQ(p.width, expected[i][2]);
+    EXPECT_EQ(p.height, expected[i][3]);
+  }
 }
 
 // A window larger than the screen overhangs every edge; the clipper keeps the

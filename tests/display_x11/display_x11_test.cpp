@@ -100,18 +100,20 @@ class X11Display : public ::testing::Test {
     return wrong;
   }
 
-  // The top-level window with this name, or None.
-  Window FindWindow(const char* name) {
+  // The window with this name (under a window manager, inside its frame), or None.
+  Window FindWindow(const char* name, Window under = None, int depth = 0) {
+    if (under == None) under = DefaultRootWindow(x);
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
     Window found = None;
-    if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) return None;
+    if (!XQueryTree(x, under, &root, &parent, &children, &count)) return None;
     for (unsigned i = 0; i < count && found == None; ++i) {
       char* title = nullptr;
       if (XFetchName(x, children[i], &title) && title) {
         if (std::strcmp(title, name) == 0) found = children[i];
         XFree(title);
       }
+      if (found == None && depth < 3) found = FindWindow(name, children[i], depth + 1);
     }
     if (children) XFree(children);
     return found;
@@ -346,6 +348,72 @@ TEST_F(Fullscreen, TakesTheScreenAndDrawsOnceActive) {
   EXPECT_EQ(Mismatches(0, 0, 640, 480,
                        [&](int px, int py) { return (unsigned long)(Picture(px, py) & 0xFFFFFF); }),
             0);
+}
+
+// ---- Under a window manager (openbox) ---------------------------------------------
+using WindowManager = X11Display;
+
+// The frame the window manager really adds: AdjustWindowRect knows it before
+// the window exists, the client area is exactly the picture's size, and the
+// whole window, frame included, is centred.
+TEST_F(WindowManager, FrameGoesAroundAnExactCentredClientArea) {
+  RECT outer{0, 0, 640, 480};
+  ASSERT_TRUE(AdjustWindowRect(&outer, WS_OVERLAPPEDWINDOW, FALSE));
+  EXPECT_GT(-outer.top, 0);  // a title bar
+  ASSERT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 1);
+  const Window w = FindWindow("Mozeria");
+  ASSERT_NE(w, (Window)None);
+  ASSERT_TRUE(UpdateUntil([&] {  // the window manager has framed and placed it
+    int cx = 0, cy = 0;
+    Window child;
+    XTranslateCoordinates(x, w, DefaultRootWindow(x), 0, 0, &cx, &cy, &child);
+    return cx == ClientOnScreen().left && cy == ClientOnScreen().top && cy > 0;
+  }));
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* data = nullptr;
+  ASSERT_EQ(XGetWindowProperty(x, w, XInternAtom(x, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+                               XA_CARDINAL, &type, &format, &count, &left, &data),
+            Success);
+  ASSERT_EQ(count, 4u);
+  const long* extents = reinterpret_cast<const long*>(data);  // left, right, top, bottom
+  EXPECT_EQ(-outer.left, extents[0]);
+  EXPECT_EQ(outer.right - 640, extents[1]);
+  EXPECT_EQ(-outer.top, extents[2]);
+  EXPECT_EQ(outer.bottom - 480, extents[3]);
+  XFree(data);
+
+  const int outerWidth = outer.right - outer.left, outerHeight = outer.bottom - outer.top;
+  const RECT c = ClientOnScreen();
+  EXPECT_EQ(c.right - c.left, 640);
+  EXPECT_EQ(c.bottom - c.top, 480);
+  EXPECT_EQ(c.left + outer.left, (DisplayWidth(x, 0) - outerWidth) >> 1);
+  EXPECT_EQ(c.top + outer.top, (DisplayHeight(x, 0) - outerHeight) >> 1);
+  UpdateFor(0.3);
+  EXPECT_EQ(Mismatches(c.left, c.top, 640, 480,
+                       [&](int px, int py) { return (unsigned long)(Picture(px, py) & 0xFFFFFF); }),
+            0);
+
+  // Wherever the window went, "Zoom 1 x 1" brings back the opening size, centred.
+  SetWindowPos(DisplayStateView().window, nullptr, 30, 40, 400, 300, SWP_NOZORDER);
+  ASSERT_TRUE(UpdateUntil([&] { return ClientOnScreen().right - ClientOnScreen().left != 640; }));
+  DisplayWindowProc(DisplayStateView().window, WM_SYSCOMMAND, 0x401, 0);
+  ASSERT_TRUE(UpdateUntil([&] { return ClientOnScreen().left == c.left && ClientOnScreen().top == c.top; }));
+  EXPECT_EQ(ClientOnScreen().right, c.right);
+  EXPECT_EQ(ClientOnScreen().bottom, c.bottom);
+}
+
+// The window manager's own close (Alt+F4 in openbox) reaches the window as
+// WM_CLOSE: the quit flag is set, and the window stays.
+TEST_F(WindowManager, ClosingFromTheFrameSetsTheQuitFlag) {
+  ASSERT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 1);
+  UpdateFor(0.5);
+  const Window w = FindWindow("Mozeria");
+  ASSERT_NE(w, (Window)None);
+  Xdotool("windowactivate --sync " + std::to_string(w) + " key alt+F4");
+  EXPECT_TRUE(UpdateUntil([] { return quitFlag == 1; }));
+  EXPECT_EQ(FindWindow("Mozeria"), w);
 }
 
 // ---- No X display at all ----------------------------------------------------------

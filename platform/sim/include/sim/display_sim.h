@@ -99,6 +99,15 @@ struct ClassView {
   HBRUSH background;
   const char* menuName;
 };
+// Every position and size a window was given (at creation and by each
+// SetWindowPos), oldest first; the first 256 since DisplayReset are kept.
+struct Placement {
+  HWND window;
+  int x, y, width, height;
+};
+int PlacementCount();
+Placement PlacementAt(int i);
+
 ClassView ViewClass(const char* name);
 int ClassesRegistered();
 HCURSOR ArrowCursor();     // what LoadCursorA(NULL, IDC_ARROW) gives
