@@ -37,26 +37,44 @@ int32_t LaneMin(__m256i v) {
   return _mm_cvtsi128_si32(m);
 }
 
+// Nearest icons of four blocks given their scaled averages: each lane keeps
+// the smallest key of its icons, the lanes' smallest holds the answer. The
+// four blocks are written out so that their running minimums stay in
+// registers; each palette load serves all four.
+struct Block {
+  __m256i blueGreen, redZero, best;
+};
+
+Block StartBlock(__m128i scaled) {
+  return {_mm256_broadcastd_epi32(scaled), _mm256_broadcastd_epi32(_mm_srli_si128(scaled, 4)),
+          _mm256_set1_epi32(INT32_MAX)};
+}
+
+void Step(Block& block, __m256i iconBlueGreen, __m256i iconRedZero, __m256i bias) {
+  __m256i dot = _mm256_add_epi32(_mm256_madd_epi16(iconBlueGreen, block.blueGreen),
+                                 _mm256_madd_epi16(iconRedZero, block.redZero));
+  block.best = _mm256_min_epi32(block.best, _mm256_sub_epi32(bias, dot));
+}
+
 void NearestIcons(const PackedIconPalette& packed, const __m128i* scaled, uint16_t* icons) {
-  __m256i blueGreen[kGroup], redZero[kGroup], best[kGroup];
-  for (int k = 0; k < kGroup; ++k) {
-    blueGreen[k] = _mm256_broadcastd_epi32(scaled[k]);
-    redZero[k] = _mm256_broadcastd_epi32(_mm_srli_si128(scaled[k], 4));
-    best[k] = _mm256_set1_epi32(INT32_MAX);
-  }
+  static_assert(kGroup == 4, "four blocks at a time");
+  Block a = StartBlock(scaled[0]), b = StartBlock(scaled[1]), c = StartBlock(scaled[2]),
+        d = StartBlock(scaled[3]);
   for (int n = 0; n < kIconCount; n += 8) {
     __m256i iconBlueGreen =
         _mm256_load_si256(reinterpret_cast<const __m256i*>(packed.blueGreen + 2 * n));
     __m256i iconRedZero =
         _mm256_load_si256(reinterpret_cast<const __m256i*>(packed.redZero + 2 * n));
     __m256i bias = _mm256_load_si256(reinterpret_cast<const __m256i*>(packed.bias + n));
-    for (int k = 0; k < kGroup; ++k) {
-      __m256i key = _mm256_sub_epi32(bias, _mm256_madd_epi16(iconBlueGreen, blueGreen[k]));
-      key = _mm256_sub_epi32(key, _mm256_madd_epi16(iconRedZero, redZero[k]));
-      best[k] = _mm256_min_epi32(best[k], key);
-    }
+    Step(a, iconBlueGreen, iconRedZero, bias);
+    Step(b, iconBlueGreen, iconRedZero, bias);
+    Step(c, iconBlueGreen, iconRedZero, bias);
+    Step(d, iconBlueGreen, iconRedZero, bias);
   }
-  for (int k = 0; k < kGroup; ++k) icons[k] = (uint16_t)(LaneMin(best[k]) & 511);
+  icons[0] = (uint16_t)(LaneMin(a.best) & 511);
+  icons[1] = (uint16_t)(LaneMin(b.best) & 511);
+  icons[2] = (uint16_t)(LaneMin(c.best) & 511);
+  icons[3] = (uint16_t)(LaneMin(d.best) & 511);
 }
 
 void CopyIconRow(const Pixel32* source, Pixel32* target) {

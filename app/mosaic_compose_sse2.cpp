@@ -44,26 +44,43 @@ int32_t LaneMin(__m128i v) {
   return _mm_cvtsi128_si32(v);
 }
 
-// Nearest icons of kGroup blocks given their scaled averages: each lane keeps
-// the smallest key of its icons, the lanes' smallest holds the answer.
+// Nearest icons of four blocks given their scaled averages: each lane keeps
+// the smallest key of its icons, the lanes' smallest holds the answer. The
+// four blocks are written out so that their running minimums stay in
+// registers; each palette load serves all four.
+struct Block {
+  __m128i blueGreen, redZero, best;
+};
+
+Block StartBlock(__m128i scaled) {
+  return {_mm_shuffle_epi32(scaled, _MM_SHUFFLE(0, 0, 0, 0)),
+          _mm_shuffle_epi32(scaled, _MM_SHUFFLE(1, 1, 1, 1)), _mm_set1_epi32(INT32_MAX)};
+}
+
+void Step(Block& block, __m128i iconBlueGreen, __m128i iconRedZero, __m128i bias) {
+  __m128i dot = _mm_add_epi32(_mm_madd_epi16(iconBlueGreen, block.blueGreen),
+                              _mm_madd_epi16(iconRedZero, block.redZero));
+  block.best = Min32(block.best, _mm_sub_epi32(bias, dot));
+}
+
 void NearestIcons(const PackedIconPalette& packed, const __m128i* scaled, uint16_t* icons) {
-  __m128i blueGreen[kGroup], redZero[kGroup], best[kGroup];
-  for (int k = 0; k < kGroup; ++k) {
-    blueGreen[k] = _mm_shuffle_epi32(scaled[k], _MM_SHUFFLE(0, 0, 0, 0));
-    redZero[k] = _mm_shuffle_epi32(scaled[k], _MM_SHUFFLE(1, 1, 1, 1));
-    best[k] = _mm_set1_epi32(INT32_MAX);
-  }
+  static_assert(kGroup == 4, "four blocks at a time");
+  Block a = StartBlock(scaled[0]), b = StartBlock(scaled[1]), c = StartBlock(scaled[2]),
+        d = StartBlock(scaled[3]);
   for (int n = 0; n < kIconCount; n += 4) {
-    __m128i iconBlueGreen = _mm_load_si128(reinterpret_cast<const __m128i*>(packed.blueGreen + 2 * n));
+    __m128i iconBlueGreen =
+        _mm_load_si128(reinterpret_cast<const __m128i*>(packed.blueGreen + 2 * n));
     __m128i iconRedZero = _mm_load_si128(reinterpret_cast<const __m128i*>(packed.redZero + 2 * n));
     __m128i bias = _mm_load_si128(reinterpret_cast<const __m128i*>(packed.bias + n));
-    for (int k = 0; k < kGroup; ++k) {
-      __m128i key = _mm_sub_epi32(bias, _mm_madd_epi16(iconBlueGreen, blueGreen[k]));
-      key = _mm_sub_epi32(key, _mm_madd_epi16(iconRedZero, redZero[k]));
-      best[k] = Min32(key, best[k]);
-    }
+    Step(a, iconBlueGreen, iconRedZero, bias);
+    Step(b, iconBlueGreen, iconRedZero, bias);
+    Step(c, iconBlueGreen, iconRedZero, bias);
+    Step(d, iconBlueGreen, iconRedZero, bias);
   }
-  for (int k = 0; k < kGroup; ++k) icons[k] = (uint16_t)(LaneMin(best[k]) & 511);
+  icons[0] = (uint16_t)(LaneMin(a.best) & 511);
+  icons[1] = (uint16_t)(LaneMin(b.best) & 511);
+  icons[2] = (uint16_t)(LaneMin(c.best) & 511);
+  icons[3] = (uint16_t)(LaneMin(d.best) & 511);
 }
 
 void CopyIconRow(const Pixel32* source, Pixel32* target) {
