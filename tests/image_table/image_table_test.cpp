@@ -13,7 +13,8 @@
 #include "image/image_table.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// From the AddressSanitizer runtime (GCC installs no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #define UNDER_ASAN 1
 #else
 #define UNDER_ASAN 0
