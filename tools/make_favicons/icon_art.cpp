@@ -213,19 +213,14 @@ Inside TileOutside(TileShape shape) {
 
 IconMask Rasterise(const Inside& inside) {
   IconMask mask;
-  for (int y = 0; y < kIconSide; ++y)
-    for (int x = 0; x < kIconSide; ++x) mask.ink[y][x] = Coverage(inside, x, y);
+  for (int y = 0; y < kIconSize; ++y)
+    for (int x = 0; x < kIconSize; ++x) mask.ink[y][x] = Coverage(inside, x, y);
   return mask;
 }
 
 }  // namespace
 
 int DrawingCount() { return kGlyphCount + (int)Emblems().size(); }
-
-std::string DrawingName(int drawing) {
-  if (drawing < kGlyphCount) return std::string("letter ") + kFont[drawing].name;
-  return Emblems()[drawing - kGlyphCount].name;
-}
 
 bool DrawingFitsRoundTile(int drawing) { return drawing >= kGlyphCount; }
 
@@ -252,5 +247,5 @@ double InkShare(const IconMask& mask) {
   double sum = 0;
   for (const auto& row : mask.ink)
     for (float v : row) sum += v;
-  return sum / (kIconSide * kIconSide);
+  return sum / (kIconSize * kIconSize);
 }

@@ -1,21 +1,19 @@
 // The drawings on the icons: emblems and letters as ink coverage maps.
 #pragma once
 
-#include <string>
-
-constexpr int kIconSide = 16;
+#include "mozeria.h"
 
 // Ink coverage of one icon, 0 (tile colour) to 1 (ink colour) per pixel,
 // row by row. Outside a rounded or round tile the icon shows the ink colour.
 struct IconMask {
-  float ink[kIconSide][kIconSide];
+  float ink[kIconSize][kIconSize];
 };
 
 enum TileShape { kSquareTile, kRoundedTile, kRoundTile };
 
-// The drawings: letters A-Z, digits 0-9, then emblems (dot, ring, arrows, ...).
+// The drawings, by number: letters A-Z, digits 0-9, then emblems (dot, ring,
+// arrows, ...).
 int DrawingCount();
-std::string DrawingName(int drawing);
 // Letters and digits fill the tile and do not go on round tiles.
 bool DrawingFitsRoundTile(int drawing);
 

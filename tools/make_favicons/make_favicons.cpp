@@ -27,11 +27,11 @@ constexpr int kRounds = 60;
 
 // Each channel's decoded sum over the icon's 256 pixels.
 void IconSums(const std::vector<uint8_t>& rgb, int n, long sums[3]) {
-  int left = kIconSide * (n % kSheetIconsPerRow), top = kIconSide * (n / kSheetIconsPerRow);
+  int left = kIconSize * (n % kIconsPerRow), top = kIconSize * (n / kIconsPerRow);
   sums[0] = sums[1] = sums[2] = 0;
-  for (int y = 0; y < kIconSide; ++y)
-    for (int x = 0; x < kIconSide; ++x)
-      for (int c = 0; c < 3; ++c) sums[c] += rgb[((size_t)(top + y) * kSheetWidth + left + x) * 3 + c];
+  for (int y = 0; y < kIconSize; ++y)
+    for (int x = 0; x < kIconSize; ++x)
+      for (int c = 0; c < 3; ++c) sums[c] += rgb[((size_t)(top + y) * kSheetStride + left + x) * 3 + c];
 }
 
 // Encodes, decodes and moves the tile colour of each icon whose average
@@ -44,16 +44,16 @@ void IconSums(const std::vector<uint8_t>& rgb, int n, long sums[3]) {
 std::vector<uint8_t> FitAverages(std::vector<IconPlan>* plans, int* rounds, int* off_target) {
   std::vector<uint8_t> jpeg;
   for (*rounds = 1;; ++*rounds) {
-    jpeg = EncodeSheet(RenderSheet(*plans), kSheetWidth, kSheetHeight, kQuality);
+    jpeg = EncodeSheet(RenderSheet(*plans), kSheetStride, kSheetMinHeight, kQuality);
     int width, height;
     std::vector<uint8_t> decoded = DecodeSheet(jpeg, &width, &height);
     *off_target = 0;
-    for (int n = 1; n < kSheetIcons; ++n) {
+    for (int n = 1; n < kIconCount; ++n) {
       IconPlan& plan = (*plans)[n];
       const int target[3] = {plan.target.r, plan.target.g, plan.target.b};
       long sums[3];
       IconSums(decoded, n, sums);
-      double tile_weight = kIconSide * kIconSide * (1 - InkShare(plan.mask));
+      double tile_weight = kIconSize * kIconSize * (1 - InkShare(plan.mask));
       bool on_target = true;
       for (int c = 0; c < 3; ++c) {
         if (sums[c] / 256 == target[c]) continue;
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
   SortForSheet(&targets);
   std::vector<IconPlan> plans = PlanSheet(targets);
   double faintest = 1e9;
-  for (int n = 1; n < kSheetIcons; ++n)
+  for (int n = 1; n < kIconCount; ++n)
     if (plans[n].contrast < faintest) faintest = plans[n].contrast;
   int rounds, off_target;
   std::vector<uint8_t> jpeg = FitAverages(&plans, &rounds, &off_target);

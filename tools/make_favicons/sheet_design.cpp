@@ -113,14 +113,14 @@ std::vector<IconPlan> PlanSheet(const std::vector<Rgb>& targets) {
 }
 
 std::vector<uint8_t> RenderSheet(const std::vector<IconPlan>& plans) {
-  std::vector<uint8_t> rgb((size_t)kSheetWidth * kSheetHeight * 3);
+  std::vector<uint8_t> rgb((size_t)kSheetStride * kSheetMinHeight * 3);
   for (size_t n = 0; n < plans.size(); ++n) {
     const IconPlan& plan = plans[n];
-    int left = kIconSide * (int)(n % kSheetIconsPerRow), top = kIconSide * (int)(n / kSheetIconsPerRow);
-    for (int y = 0; y < kIconSide; ++y)
-      for (int x = 0; x < kIconSide; ++x) {
+    int left = kIconSize * (int)(n % kIconsPerRow), top = kIconSize * (int)(n / kIconsPerRow);
+    for (int y = 0; y < kIconSize; ++y)
+      for (int x = 0; x < kIconSize; ++x) {
         double m = plan.mask.ink[y][x];
-        uint8_t* p = &rgb[((size_t)(top + y) * kSheetWidth + left + x) * 3];
+        uint8_t* p = &rgb[((size_t)(top + y) * kSheetStride + left + x) * 3];
         for (int c = 0; c < 3; ++c) {
           double v = (1 - m) * plan.tile[c] + m * plan.ink[c] + (kDither[y % 4][x % 4] + 0.5) / 16;
           p[c] = (uint8_t)std::clamp(std::floor(v), 0.0, 255.0);

@@ -8,14 +8,9 @@
 #include "icon_art.h"
 #include "targets.h"
 
-constexpr int kSheetIcons = 320;
-constexpr int kSheetIconsPerRow = 64;
-constexpr int kSheetWidth = kSheetIconsPerRow * kIconSide;                // 1024
-constexpr int kSheetHeight = kSheetIcons / kSheetIconsPerRow * kIconSide;  // 80
-
 struct IconPlan {
   Rgb target;          // the average colour the decoded icon must have
-  int drawing;         // DrawingName(drawing); -1 for the reserved mark
+  int drawing;         // DrawIcon's drawing number; -1 for the reserved mark
   TileShape shape;
   IconMask mask;
   double ink[3];       // ink colour, red, green, blue
