@@ -1,12 +1,36 @@
-// Shipped converters. For now they are the reference versions.
-#include "display/converters.h"
-#include "display/converters_reference.h"
+// The exported converters: each runs the version chosen for this processor.
+// The choice is made once, while the program starts (nothing converts pixels
+// before main), and never changes; each Convert* is a single jump through it.
+#include "display/converters_variants.h"
 
-void ConvertCopy32(const Pixel32* s, void* d, int32_t n) { ReferenceCopy32(s, d, n); }
-void ConvertSwap32(const Pixel32* s, void* d, int32_t n) { ReferenceSwap32(s, d, n); }
-void Convert24(const Pixel32* s, void* d, int32_t n) { Reference24(s, d, n); }
-void Convert24Swap(const Pixel32* s, void* d, int32_t n) { Reference24Swap(s, d, n); }
-void Convert565(const Pixel32* s, void* d, int32_t n) { Reference565(s, d, n); }
-void Convert565Swap(const Pixel32* s, void* d, int32_t n) { Reference565Swap(s, d, n); }
-void Convert555(const Pixel32* s, void* d, int32_t n) { Reference555(s, d, n); }
-void Convert555Swap(const Pixel32* s, void* d, int32_t n) { Reference555Swap(s, d, n); }
+namespace {
+
+const ConverterSet& ChooseConverters() {
+#if defined(__x86_64__)
+  return ProcessorHasAvx2() ? Avx2Converters() : Sse2Converters();
+#else
+  return PortableConverters();
+#endif
+}
+
+const ConverterSet kChosen = ChooseConverters();
+
+}  // namespace
+
+#if defined(__x86_64__)
+bool ProcessorHasAvx2() {
+  __builtin_cpu_init();  // may run before the compiler runtime's own start-up code
+  return __builtin_cpu_supports("avx2");
+}
+#endif
+
+const ConverterSet& ChosenConverters() { return kChosen; }
+
+void ConvertCopy32(const Pixel32* s, void* d, int32_t n) { kChosen.copy32(s, d, n); }
+void ConvertSwap32(const Pixel32* s, void* d, int32_t n) { kChosen.swap32(s, d, n); }
+void Convert24(const Pixel32* s, void* d, int32_t n) { kChosen.convert24(s, d, n); }
+void Convert24Swap(const Pixel32* s, void* d, int32_t n) { kChosen.convert24Swap(s, d, n); }
+void Convert565(const Pixel32* s, void* d, int32_t n) { kChosen.convert565(s, d, n); }
+void Convert565Swap(const Pixel32* s, void* d, int32_t n) { kChosen.convert565Swap(s, d, n); }
+void Convert555(const Pixel32* s, void* d, int32_t n) { kChosen.convert555(s, d, n); }
+void Convert555Swap(const Pixel32* s, void* d, int32_t n) { kChosen.convert555Swap(s, d, n); }
