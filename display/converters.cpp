@@ -7,7 +7,9 @@ namespace {
 
 const ConverterSet& ChooseConverters() {
 #if defined(__x86_64__)
-  return ProcessorHasAvx2() ? Avx2Converters() : Sse2Converters();
+  if (ProcessorHasAvx2()) return Avx2Converters();
+  if (ProcessorHasSsse3()) return Ssse3Converters();
+  return Sse2Converters();
 #else
   return PortableConverters();
 #endif
@@ -18,8 +20,14 @@ const ConverterSet kChosen = ChooseConverters();
 }  // namespace
 
 #if defined(__x86_64__)
+// The checks may run before the compiler runtime's own start-up code, hence
+// the explicit initialisation.
+bool ProcessorHasSsse3() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("ssse3");
+}
 bool ProcessorHasAvx2() {
-  __builtin_cpu_init();  // may run before the compiler runtime's own start-up code
+  __builtin_cpu_init();
   return __builtin_cpu_supports("avx2");
 }
 #endif

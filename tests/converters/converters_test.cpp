@@ -40,17 +40,27 @@ std::vector<const ConverterSet*> Versions() {
   std::vector<const ConverterSet*> sets = {&PortableConverters()};
 #if defined(__x86_64__)
   sets.push_back(&Sse2Converters());
+  if (ProcessorHasSsse3()) sets.push_back(&Ssse3Converters());
   if (ProcessorHasAvx2()) sets.push_back(&Avx2Converters());
 #endif
   sets.push_back(&kExported);
   return sets;
 }
 
-constexpr int kGuard = 16;  // bytes checked on each side of the output
+constexpr int kGuard = 32;  // bytes checked on each side of the output, a multiple of 32
 
-// Random pixels at every source and destination offset modulo 16, for every
-// count up to past two of the widest loop passes (32 pixels) and a screen
-// row; the destination's bytes outside the output must keep their values.
+// A buffer whose first byte is 64-byte aligned.
+struct AlignedBuffer {
+  explicit AlignedBuffer(size_t size) : storage(size + 63) {}
+  uint8_t* data() { return storage.data() + (-reinterpret_cast<uintptr_t>(storage.data()) & 63); }
+  std::vector<uint8_t> storage;
+};
+
+// Random pixels for every count up to past two of the widest loop passes
+// (32 pixels) and a screen row, with the source at every offset modulo 16
+// and the destination at every offset modulo 32 (the copy has paths for
+// destinations aligned to 32 and 16 bytes and for any other); the
+// destination's bytes outside the output must keep their values.
 TEST(Converters, MatchReferenceAtEveryCountAndOffset) {
   std::vector<int> counts;
   for (int n = 0; n <= 72; ++n) counts.push_back(n);
@@ -59,24 +69,27 @@ TEST(Converters, MatchReferenceAtEveryCountAndOffset) {
   std::mt19937 random(4);
   std::vector<uint8_t> source(kScreenWidth * 4 + 16);
   for (uint8_t& byte : source) byte = (uint8_t)random();
-  const size_t destinationSize = kGuard + 16 + kScreenWidth * 4 + kGuard;
-  std::vector<uint8_t> fill(destinationSize), expected(destinationSize), actual(destinationSize);
+  const size_t destinationSize = kGuard + 32 + kScreenWidth * 4 + kGuard;
+  std::vector<uint8_t> fill(destinationSize);
   for (uint8_t& byte : fill) byte = (uint8_t)random();
+  AlignedBuffer expectedBuffer(destinationSize), actualBuffer(destinationSize);
+  uint8_t* expected = expectedBuffer.data();
+  uint8_t* actual = actualBuffer.data();
 
   for (const ConverterSet* set : Versions()) {
     for (const Format& format : kFormats) {
       PixelConverter convert = set->*format.member;
       bool failed = false;
       for (int count : counts) {
-        const size_t span = kGuard + 16 + (size_t)count * format.bytesPerPixel + kGuard;
+        const size_t span = kGuard + 32 + (size_t)count * format.bytesPerPixel + kGuard;
         for (int sourceOffset = 0; sourceOffset < 16 && !failed; ++sourceOffset) {
           const Pixel32* in = reinterpret_cast<const Pixel32*>(source.data() + sourceOffset);
-          for (int destinationOffset = 0; destinationOffset < 16 && !failed; ++destinationOffset) {
-            std::memcpy(expected.data(), fill.data(), span);
-            std::memcpy(actual.data(), fill.data(), span);
-            format.reference(in, expected.data() + kGuard + destinationOffset, count);
-            convert(in, actual.data() + kGuard + destinationOffset, count);
-            if (std::memcmp(expected.data(), actual.data(), span) != 0) {
+          for (int destinationOffset = 0; destinationOffset < 32 && !failed; ++destinationOffset) {
+            std::memcpy(expected, fill.data(), span);
+            std::memcpy(actual, fill.data(), span);
+            format.reference(in, expected + kGuard + destinationOffset, count);
+            convert(in, actual + kGuard + destinationOffset, count);
+            if (std::memcmp(expected, actual, span) != 0) {
               size_t at = 0;
               while (expected[at] == actual[at]) ++at;
               ADD_FAILURE() << set->name << " " << format.name << ": count " << count << ", source offset "
