@@ -109,9 +109,15 @@ void Convert555SwapGroup(const Pixel32* in, void* destination, int32_t count) {
 }  // namespace
 
 const ConverterSet& Sse2Converters() {
-  static const ConverterSet set = {"sse2",          Copy32,          Swap32,
-                                   Convert24Group,  Convert24SwapGroup, Convert565Group,
-                                   Convert565SwapGroup, Convert555Group, Convert555SwapGroup};
+  static const ConverterSet set = {"sse2",
+                                   Copy32,
+                                   Swap32,
+                                   Convert24Group,
+                                   Convert24SwapGroup,
+                                   Convert565Group,
+                                   Convert565SwapGroup,
+                                   Convert555Group,
+                                   Convert555SwapGroup};
   return set;
 }
 

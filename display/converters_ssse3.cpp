@@ -11,10 +11,14 @@
 namespace {
 
 // Red and blue exchanged, fourth byte zero (index -128 writes a zero).
-inline __m128i SwapShuffle() { return _mm_setr_epi8(2, 1, 0, -128, 6, 5, 4, -128, 10, 9, 8, -128, 14, 13, 12, -128); }
+inline __m128i SwapShuffle() {
+  return _mm_setr_epi8(2, 1, 0, -128, 6, 5, 4, -128, 10, 9, 8, -128, 14, 13, 12, -128);
+}
 // Four pixels' three low bytes end to end in the low 12 bytes, as they are
 // (B, G, R) or exchanged (R, G, B); the top 4 bytes zero.
-inline __m128i Pack24Shuffle() { return _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -128, -128, -128, -128); }
+inline __m128i Pack24Shuffle() {
+  return _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -128, -128, -128, -128);
+}
 inline __m128i Pack24SwapShuffle() {
   return _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -128, -128, -128, -128);
 }
