@@ -1,6 +1,6 @@
 // The exported converters: each runs the version chosen for this processor.
-// The choice is made once, while the program starts (nothing converts pixels
-// before main), and never changes; each Convert* is a single jump through it.
+// The choice is made once, while the program starts, and never changes; each
+// Convert* is a single jump through it.
 #include "display/converters_variants.h"
 
 namespace {
@@ -15,7 +15,9 @@ const ConverterSet& ChooseConverters() {
 #endif
 }
 
-const ConverterSet kChosen = ChooseConverters();
+// Made before any other start-up code of the program runs (those have the
+// default, later priority), so that even that code may convert pixels.
+const ConverterSet kChosen __attribute__((init_priority(101))) = ChooseConverters();
 
 }  // namespace
 

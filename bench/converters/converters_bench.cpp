@@ -146,10 +146,9 @@ void Register(const Format& format, const char* who, const FrameConversion& conv
   })->Unit(benchmark::kMicrosecond);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+// Fills the source frame, converts it once with everyone, compares and
+// registers the benchmarks; runs before the benchmark library's main.
+bool RegisterAll() {
   av_log_set_level(AV_LOG_ERROR);  // libswscale's notes about chroma interpolation
   gSource = static_cast<uint8_t*>(std::aligned_alloc(64, (size_t)kSourcePitch * kHeight));
   std::mt19937 random(7);
@@ -197,8 +196,11 @@ int main(int argc, char** argv) {
     }
     Register(format, "memcpy", Memcpy(format), NewFrame(format.bytesPerPixel), -1);
   }
-
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return true;
 }
+
+const bool kRegistered = RegisterAll();
+
+}  // namespace
+
+BENCHMARK_MAIN();

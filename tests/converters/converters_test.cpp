@@ -48,6 +48,17 @@ std::vector<const ConverterSet*> Versions() {
   return sets;
 }
 
+// Converted while the program starts, before main.
+uint8_t ConvertBeforeMain() {
+  const Pixel32 pixel = 0x00C86432;
+  uint8_t out[2];
+  Convert565(&pixel, out, 1);
+  return out[1];
+}
+const uint8_t kConvertedBeforeMain = ConvertBeforeMain();
+
+TEST(Converters, WorkBeforeMain) { EXPECT_EQ(kConvertedBeforeMain, 0xCB); }
+
 constexpr int kGuard = 32;  // bytes checked on each side of the output, a multiple of 32
 
 // A buffer whose first byte is 64-byte aligned.
