@@ -1,0 +1,12 @@
+#include "camera/camera_crop.h"
+
+#include <cstddef>
+
+void CameraCropMirror(Pixel32* camera, const Pixel32* frame, int32_t frameWidth,
+                      int32_t frameHeight) {
+  for (int j = 0; j < kCameraHeight; ++j) {
+    const Pixel32* in = frame + (ptrdiff_t)(frameHeight - 1 - j) * frameWidth;
+    Pixel32* out = camera + (ptrdiff_t)j * kCameraWidth;
+    for (int k = 0; k < kCameraWidth; ++k) out[kCameraWidth - 1 - k] = in[k];
+  }
+}
