@@ -20,9 +20,14 @@ struct FrameTarget {
   std::atomic<FramePool*> pool{nullptr};
 };
 
-// A pipeline that captures `mode` from `device` (null: the test pattern,
-// SMPTE colour bars, live) and delivers each frame, converted to BGRx words
-// of exactly mode.width x mode.height, to target's pool. Bus messages are
-// dropped: a camera that fails or goes away just stops delivering. Null if an
-// element is missing.
-GstElement* CreateCapturePipeline(GstDevice* device, const CameraMode& mode, FrameTarget* target);
+// The test pattern's source: SMPTE colour bars, live.
+GstElement* CreateTestPatternSource();
+
+// A pipeline that captures `mode` from `source` (a camera's element, or the
+// test pattern's) and delivers each frame, converted to BGRx words of exactly
+// mode.width x mode.height, to target's pool. The source is asked for the
+// mode's format ("MJPG": JPEG, decoded here; empty: BGRx), size and rate. Bus
+// messages are dropped: a camera that fails or goes away just stops
+// delivering. Null, with the source released, if an element is missing or
+// will not link.
+GstElement* CreateCapturePipeline(GstElement* source, const CameraMode& mode, FrameTarget* target);

@@ -38,46 +38,38 @@ GstCaps* SourceCaps(const CameraMode& mode) {
     return gst_caps_new_simple("image/jpeg", "width", G_TYPE_INT, mode.width, "height", G_TYPE_INT,
                                mode.height, "framerate", GST_TYPE_FRACTION, mode.fpsNumerator,
                                mode.fpsDenominator, nullptr);
-  return gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, mode.format.c_str(), "width",
-                             G_TYPE_INT, mode.width, "height", G_TYPE_INT, mode.height, "framerate",
+  const char* format = mode.format.empty() ? "BGRx" : mode.format.c_str();
+  return gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, format, "width", G_TYPE_INT,
+                             mode.width, "height", G_TYPE_INT, mode.height, "framerate",
                              GST_TYPE_FRACTION, mode.fpsNumerator, mode.fpsDenominator, nullptr);
+}
+
+void Release(GstElement* e) {
+  if (e) gst_object_unref(gst_object_ref_sink(e));
 }
 
 }  // namespace
 
-GstElement* CreateCapturePipeline(GstDevice* device, const CameraMode& mode, FrameTarget* target) {
+GstElement* CreateTestPatternSource() {
+  GstElement* source = gst_element_factory_make("videotestsrc", nullptr);
+  if (source) g_object_set(source, "pattern", 0 /* SMPTE colour bars */, "is-live", TRUE, nullptr);
+  return source;
+}
+
+GstElement* CreateCapturePipeline(GstElement* source, const CameraMode& mode, FrameTarget* target) {
+  bool jpeg = mode.format == "MJPG";
   GstElement* pipeline = gst_pipeline_new("camera");
-  GstElement* sink = gst_element_factory_make("appsink", nullptr);
+  GstElement* filter = gst_element_factory_make("capsfilter", nullptr);
+  GstElement* decode = jpeg ? gst_element_factory_make("jpegdec", nullptr) : nullptr;
   GstElement* convert = gst_element_factory_make("videoconvert", nullptr);
-  GstElement* source = nullptr;
-  GstElement* filter = nullptr;
-  GstElement* decode = nullptr;
-  if (device) {
-    source = gst_device_create_element(device, nullptr);
-    filter = gst_element_factory_make("capsfilter", nullptr);
-    if (mode.format == "MJPG") decode = gst_element_factory_make("jpegdec", nullptr);
-  } else {
-    source = gst_element_factory_make("videotestsrc", nullptr);
-    filter = gst_element_factory_make("capsfilter", nullptr);
-  }
-  bool complete = pipeline && sink && convert && source && filter && (decode || mode.format != "MJPG" || !device);
-  if (!complete) {
-    for (GstElement* e : {sink, convert, source, filter, decode})
-      if (e) gst_object_unref(gst_object_ref_sink(e));
+  GstElement* sink = gst_element_factory_make("appsink", nullptr);
+  if (!pipeline || !source || !filter || (jpeg && !decode) || !convert || !sink) {
+    for (GstElement* e : {source, filter, decode, convert, sink}) Release(e);
     if (pipeline) gst_object_unref(pipeline);
     return nullptr;
   }
 
-  GstCaps* sourceCaps;
-  if (device) {
-    sourceCaps = SourceCaps(mode);
-  } else {
-    g_object_set(source, "pattern", 0 /* SMPTE colour bars */, "is-live", TRUE, nullptr);
-    sourceCaps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", "width",
-                                     G_TYPE_INT, mode.width, "height", G_TYPE_INT, mode.height,
-                                     "framerate", GST_TYPE_FRACTION, mode.fpsNumerator,
-                                     mode.fpsDenominator, nullptr);
-  }
+  GstCaps* sourceCaps = SourceCaps(mode);
   g_object_set(filter, "caps", sourceCaps, nullptr);
   gst_caps_unref(sourceCaps);
 
@@ -100,7 +92,7 @@ GstElement* CreateCapturePipeline(GstDevice* device, const CameraMode& mode, Fra
     linked = gst_element_link_many(source, filter, convert, sink, nullptr);
   }
   if (!linked) {
-    gst_object_unref(pipeline);
+    gst_object_unref(pipeline);  // takes its elements along
     return nullptr;
   }
 

@@ -74,7 +74,8 @@ HRESULT DSVL_VideoSource::BuildGraphFromXMLString(const char* xml) {
   CameraMode mode;
   GstDevice* device;
   if (!ChooseMode(config.showFormatDialog, &mode, &device)) return E_FAIL;
-  GstElement* pipeline = CreateCapturePipeline(device, mode, &impl->target);
+  GstElement* source = device ? gst_device_create_element(device, nullptr) : CreateTestPatternSource();
+  GstElement* pipeline = CreateCapturePipeline(source, mode, &impl->target);
   if (!pipeline) return E_FAIL;
   // READY opens the device, so a camera that cannot be opened fails here.
   if (gst_element_set_state(pipeline, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) {
