@@ -404,14 +404,29 @@ TEST_F(WindowManager, FrameGoesAroundAnExactCentredClientArea) {
   EXPECT_EQ(ClientOnScreen().bottom, c.bottom);
 }
 
-// The window manager's own close (Alt+F4 in openbox) reaches the window as
-// WM_CLOSE: the quit flag is set, and the window stays.
+// The window manager's own close (what its close button does, asked for
+// through _NET_CLOSE_WINDOW) reaches the window as WM_CLOSE: the quit flag is
+// set, and the window stays.
 TEST_F(WindowManager, ClosingFromTheFrameSetsTheQuitFlag) {
   ASSERT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 1);
-  UpdateFor(0.5);
   const Window w = FindWindow("Mozeria");
   ASSERT_NE(w, (Window)None);
-  Xdotool("windowactivate --sync " + std::to_string(w) + " key alt+F4");
+  ASSERT_TRUE(UpdateUntil([&] {  // managed: the window manager has put its frame round it
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(x, w, &root, &parent, &children, &count);
+    if (children) XFree(children);
+    return parent != root;
+  }));
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(x, "_NET_CLOSE_WINDOW", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = CurrentTime;
+  e.xclient.data.l[1] = 2;  // from a pager or the like
+  XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XFlush(x);
   EXPECT_TRUE(UpdateUntil([] { return quitFlag == 1; }));
   EXPECT_EQ(FindWindow("Mozeria"), w);
 }
