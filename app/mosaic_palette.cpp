@@ -1,14 +1,18 @@
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/mosaic.h"
+#include "app/mosaic_fast.h"
 #include "image/image_table.h"
 
 namespace {
 IconPalette palette;
-}
+PackedIconPalette packed;
+}  // namespace
 
 const IconPalette& MosaicPalette() { return palette; }
+const PackedIconPalette& MosaicPackedPalette() { return packed; }
 
 void CheckIconSheetSize(const char* path) {
   const ImageSlot& sheet = ImageTable[kSheetSlot];
@@ -16,6 +20,19 @@ void CheckIconSheetSize(const char* path) {
   std::fprintf(stderr, "\"%s\" is %d x %d pixels; an icon sheet must be at least %d x %d\n", path,
                (int)sheet.width, (int)sheet.height, kSheetStride, kSheetMinHeight);
   std::exit(1);
+}
+
+void PackIconPalette(const IconPalette& palette, PackedIconPalette* packed) {
+  for (int n = 0; n < kIconCount; ++n) {
+    int32_t red = palette.red[n], green = palette.green[n], blue = palette.blue[n];
+    bool candidate = n != 0;
+    packed->blueGreen[2 * n] = (int16_t)(candidate ? 32 * blue : 0);
+    packed->blueGreen[2 * n + 1] = (int16_t)(candidate ? 32 * green : 0);
+    packed->redZero[2 * n] = (int16_t)(candidate ? 32 * red : 0);
+    packed->redZero[2 * n + 1] = 0;
+    packed->bias[n] =
+        candidate ? 512 * (red * red + green * green + blue * blue) + n : INT32_MAX;
+  }
 }
 
 void BuildIconPalette() {
@@ -35,4 +52,6 @@ void BuildIconPalette() {
     palette.green[n] = green / (kIconSize * kIconSize);
     palette.blue[n] = blue / (kIconSize * kIconSize);
   }
+  PackIconPalette(palette, &packed);
+  MosaicSelectPath();
 }

@@ -16,6 +16,8 @@ typedef void (*PixelConverter)(const Pixel32* source, void* destination, int32_t
 PixelConverter SelectConverter(uint32_t bitsPerPixel, uint32_t redMask, uint32_t greenMask,
                                uint32_t blueMask);
 
+// The eight converters. Each runs the fastest version this processor has
+// (see converters_variants.h), chosen once while the program starts.
 void ConvertCopy32(const Pixel32* source, void* destination, int32_t count);   // B G R A
 void ConvertSwap32(const Pixel32* source, void* destination, int32_t count);   // R G B 0
 void Convert24(const Pixel32* source, void* destination, int32_t count);       // B G R

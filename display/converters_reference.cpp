@@ -1,6 +1,15 @@
 #include "display/converters_reference.h"
 
+#include <cstring>
+
 namespace {
+// Rows need no alignment, so pixels are read by bytes.
+inline Pixel32 LoadPixel(const Pixel32* p) {
+  Pixel32 pixel;
+  std::memcpy(&pixel, p, 4);
+  return pixel;
+}
+
 inline uint32_t Red(Pixel32 p) { return (p >> 16) & 0xFF; }
 inline uint32_t Green(Pixel32 p) { return (p >> 8) & 0xFF; }
 inline uint32_t Blue(Pixel32 p) { return p & 0xFF; }
@@ -14,7 +23,7 @@ inline void Store16(uint8_t* out, uint32_t word) {  // low byte first
 void ReferenceCopy32(const Pixel32* source, void* destination, int32_t count) {
   uint8_t* out = static_cast<uint8_t*>(destination);
   for (int32_t i = 0; i < count; ++i, out += 4) {
-    Pixel32 p = source[i];
+    Pixel32 p = LoadPixel(source + i);
     out[0] = (uint8_t)Blue(p);
     out[1] = (uint8_t)Green(p);
     out[2] = (uint8_t)Red(p);
@@ -25,7 +34,7 @@ void ReferenceCopy32(const Pixel32* source, void* destination, int32_t count) {
 void ReferenceSwap32(const Pixel32* source, void* destination, int32_t count) {
   uint8_t* out = static_cast<uint8_t*>(destination);
   for (int32_t i = 0; i < count; ++i, out += 4) {
-    Pixel32 p = source[i];
+    Pixel32 p = LoadPixel(source + i);
     out[0] = (uint8_t)Red(p);
     out[1] = (uint8_t)Green(p);
     out[2] = (uint8_t)Blue(p);
@@ -36,7 +45,7 @@ void ReferenceSwap32(const Pixel32* source, void* destination, int32_t count) {
 void Reference24(const Pixel32* source, void* destination, int32_t count) {
   uint8_t* out = static_cast<uint8_t*>(destination);
   for (int32_t i = 0; i < count; ++i, out += 3) {
-    Pixel32 p = source[i];
+    Pixel32 p = LoadPixel(source + i);
     out[0] = (uint8_t)Blue(p);
     out[1] = (uint8_t)Green(p);
     out[2] = (uint8_t)Red(p);
@@ -46,7 +55,7 @@ void Reference24(const Pixel32* source, void* destination, int32_t count) {
 void Reference24Swap(const Pixel32* source, void* destination, int32_t count) {
   uint8_t* out = static_cast<uint8_t*>(destination);
   for (int32_t i = 0; i < count; ++i, out += 3) {
-    Pixel32 p = source[i];
+    Pixel32 p = LoadPixel(source + i);
     out[0] = (uint8_t)Red(p);
     out[1] = (uint8_t)Green(p);
     out[2] = (uint8_t)Blue(p);
@@ -56,7 +65,7 @@ void Reference24Swap(const Pixel32* source, void* destination, int32_t count) {
 void Reference565(const Pixel32* source, void* destination, int32_t count) {
   uint8_t* out = static_cast<uint8_t*>(destination);
   for (int32_t i = 0; i < count; ++i, out += 2) {
-    Pixel32 p = source[i];
+    Pixel32 p = LoadPixel(source + i);
     Store16(out, (Red(p) >> 3) << 11 | (Green(p) >> 2) << 5 | Blue(p) >> 3);
   }
 }
@@ -64,7 +73,7 @@ void Reference565(const Pixel32* source, void* destination, int32_t count) {
 void Reference565Swap(const Pixel32* source, void* destination, int32_t count) {
   uint8_t* out = static_cast<uint8_t*>(destination);
   for (int32_t i = 0; i < count; ++i, out += 2) {
-    Pixel32 p = source[i];
+    Pixel32 p = LoadPixel(source + i);
     Store16(out, (Blue(p) >> 3) << 11 | (Green(p) >> 2) << 5 | Red(p) >> 3);
   }
 }
@@ -72,7 +81,7 @@ void Reference565Swap(const Pixel32* source, void* destination, int32_t count) {
 void Reference555(const Pixel32* source, void* destination, int32_t count) {
   uint8_t* out = static_cast<uint8_t*>(destination);
   for (int32_t i = 0; i < count; ++i, out += 2) {
-    Pixel32 p = source[i];
+    Pixel32 p = LoadPixel(source + i);
     Store16(out, (Red(p) >> 3) << 10 | (Green(p) >> 3) << 5 | Blue(p) >> 3);
   }
 }
@@ -80,7 +89,7 @@ void Reference555(const Pixel32* source, void* destination, int32_t count) {
 void Reference555Swap(const Pixel32* source, void* destination, int32_t count) {
   uint8_t* out = static_cast<uint8_t*>(destination);
   for (int32_t i = 0; i < count; ++i, out += 2) {
-    Pixel32 p = source[i];
+    Pixel32 p = LoadPixel(source + i);
     Store16(out, (Blue(p) >> 3) << 10 | (Green(p) >> 3) << 5 | Red(p) >> 3);
   }
 }

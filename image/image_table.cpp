@@ -1,5 +1,6 @@
 #include "image/image_table.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,11 +24,18 @@ void ImageSlotAllocate(int32_t index, int32_t width, int32_t height) {
   ImageSlot& slot = ImageTable[index];
   slot.width = width;
   slot.height = height;
-  // The byte count in 64 bits: a size whose count does not fit is a failure,
-  // never a smaller buffer.
+  // The byte count in 64 bits (at most (2^31 - 1)^2 * 4 < 2^64): a size whose
+  // count does not fit is a failure, never a smaller buffer.
   bool valid = width >= 0 && height >= 0;
   uint64_t bytes = valid ? (uint64_t)width * (uint64_t)height * sizeof(Pixel32) : 0;
-  void* buffer = valid && bytes <= SIZE_MAX ? std::malloc(bytes ? bytes : 1) : nullptr;
+  // Buffers start on a cache line and hold whole lines, so that every 16-pixel
+  // icon row of the sheet and of the screen image is exactly one line.
+  constexpr uint64_t kLine = 64;
+  void* buffer = nullptr;
+  if (valid && bytes <= (uint64_t)PTRDIFF_MAX - kLine) {
+    uint64_t rounded = bytes ? (bytes + kLine - 1) / kLine * kLine : kLine;
+    buffer = std::aligned_alloc(kLine, (size_t)rounded);
+  }
   if (!buffer) {
     if (valid)
       std::fprintf(stderr, "Couldn't allocate %llu bytes for image slot %d (%d x %d pixels)\n",

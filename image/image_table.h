@@ -23,7 +23,8 @@ bool ImageSlotIsEmpty(int32_t index);
 // Releases the slot's buffer if it has one; width and height stay as they were.
 void ImageSlotFree(int32_t index);
 // Releases any old buffer, records the size and gives the slot a new,
-// uncleared buffer of width * height words. A buffer that cannot be had ends
-// the program with one line on standard error and status 1, so no caller ever
-// writes into a missing buffer.
+// uncleared buffer of width * height words, starting on a 64-byte boundary.
+// A buffer that cannot be had (negative sizes, a byte count too large, the
+// allocator refusing) ends the program with one line on standard error and
+// status 1, so no caller ever writes into a missing buffer.
 void ImageSlotAllocate(int32_t index, int32_t width, int32_t height);

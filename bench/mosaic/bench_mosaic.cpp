@@ -1,0 +1,111 @@
+// ComposeMosaic per frame on every path, side by side, and its two halves
+// (choosing the 1200 icons, stamping them) alone.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+
+#include "app/mosaic.h"
+#include "app/mosaic_fast.h"
+#include "app/mosaic_reference.h"
+#include "image/image_table.h"
+
+namespace {
+
+// A sheet of flat icons with some noise, and a camera picture of smooth
+// gradients with noise, so that the icons chosen spread over the sheet.
+void SetUpSlots() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  ImageTableReset();
+  ImageSlotAllocate(kScreenSlot, kScreenWidth, kScreenHeight);
+  ImageSlotAllocate(kCameraSlot, kCameraWidth, kCameraHeight);
+  ImageSlotAllocate(kSheetSlot, kSheetStride, kSheetMinHeight);
+  std::mt19937 random(5);
+  Pixel32* sheet = ImageTable[kSheetSlot].pixels;
+  for (int n = 0; n < kIconCount; ++n) {
+    Pixel32 flat = (Pixel32)random() | 0xFF000000u;
+    for (int y = 0; y < kIconSize; ++y)
+      for (int x = 0; x < kIconSize; ++x)
+        sheet[(16 * (n / 64) + y) * kSheetStride + 16 * (n % 64) + x] =
+            flat ^ ((Pixel32)random() & 0x000F0F0F);
+  }
+  Pixel32* camera = ImageTable[kCameraSlot].pixels;
+  for (int y = 0; y < kCameraHeight; ++y)
+    for (int x = 0; x < kCameraWidth; ++x)
+      camera[y * kCameraWidth + x] = (Pixel32)(x * 255 / 320) << 16 |
+                                     (Pixel32)(y * 255 / 240) << 8 |
+                                     ((Pixel32)((x + y) * 255 / 560) ^ ((Pixel32)random() & 0x1F1F1F));
+  BuildIconPalette();
+}
+
+template <void (*Compose)()>
+void Frame(benchmark::State& state) {
+  SetUpSlots();
+  for (auto _ : state) {
+    Compose();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+bool SkipWithoutAvx2(benchmark::State& state) {
+  if (MosaicCpuHasAvx2()) return false;
+  state.SkipWithError("no AVX2 on this processor");
+  return true;
+}
+
+void BM_ComposeReference(benchmark::State& state) { Frame<ComposeMosaicReference>(state); }
+void BM_ComposeShipped(benchmark::State& state) {
+  Frame<ComposeMosaic>(state);
+  state.SetLabel(MosaicPathName());
+}
+void BM_ComposeSse2(benchmark::State& state) { Frame<ComposeMosaicSse2>(state); }
+void BM_ComposeAvx2(benchmark::State& state) {
+  if (!SkipWithoutAvx2(state)) Frame<ComposeMosaicAvx2>(state);
+}
+
+template <void (*Choose)(const Pixel32*, const PackedIconPalette&, uint16_t*)>
+void ChooseAlone(benchmark::State& state) {
+  SetUpSlots();
+  uint16_t icons[kMosaicBlocks];
+  for (auto _ : state) {
+    Choose(ImageTable[kCameraSlot].pixels, MosaicPackedPalette(), icons);
+    benchmark::DoNotOptimize(icons);
+    benchmark::ClobberMemory();
+  }
+}
+void BM_ChooseSse2(benchmark::State& state) { ChooseAlone<MosaicChooseIconsSse2>(state); }
+void BM_ChooseAvx2(benchmark::State& state) {
+  if (!SkipWithoutAvx2(state)) ChooseAlone<MosaicChooseIconsAvx2>(state);
+}
+
+template <void (*Stamp)(const Pixel32*, const uint16_t*, Pixel32*)>
+void StampsAlone(benchmark::State& state) {
+  SetUpSlots();
+  uint16_t icons[kMosaicBlocks];
+  MosaicChooseIconsSse2(ImageTable[kCameraSlot].pixels, MosaicPackedPalette(), icons);
+  for (auto _ : state) {
+    Stamp(ImageTable[kSheetSlot].pixels, icons, ImageTable[kScreenSlot].pixels);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kScreenWidth * kScreenHeight * sizeof(Pixel32));
+}
+void BM_StampsSse2(benchmark::State& state) { StampsAlone<MosaicStampIconsSse2>(state); }
+void BM_StampsAvx2(benchmark::State& state) {
+  if (!SkipWithoutAvx2(state)) StampsAlone<MosaicStampIconsAvx2>(state);
+}
+
+BENCHMARK(BM_ComposeReference)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComposeShipped)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComposeSse2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComposeAvx2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChooseSse2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChooseAvx2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StampsSse2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StampsAvx2)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,24 @@
+// The camera module's own state, shared by its files: the source, the frame
+// size it reported, and the grab's checkout. Written by CameraStart before the
+// holder threads start; read afterwards.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/dsvl.h"
+
+// Asks for the format dialog and 32-bit RGB frames.
+constexpr char kCameraConfigDocument[] =
+    "<?xml version=\"1.0\"?><dsvl_input><camera show_format_dialog=\"true\"><pixel_format>"
+    "<RGB32/></pixel_format></camera></dsvl_input>";
+
+extern DSVL_VideoSource* source;  // created once, never stopped or destroyed
+extern int32_t frameWidth;        // pixels per delivered frame row
+extern int32_t frameHeight;       // rows per delivered frame
+extern double framesPerSecond;    // reported; not used further
+extern MemoryBufferHandle grabHandle;  // the main thread's checkout
+extern BYTE* grabPixels;
+
+// Holds each new sample buffer for `holdMilliseconds` (the thread's argument),
+// forever.
+DWORD WINAPI CameraHolderThread(LPVOID holdMilliseconds);

@@ -1,0 +1,90 @@
+// The icon sheet loader: a thin layer over the JPEG library that reads one
+// scanline at a time into a bottom-up RGB buffer, then turns the buffer into
+// Pixel32 words in an image slot.
+#include "image/jpeg_loader.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+// jpeglib.h needs FILE and size_t declared first.
+#include <jpeglib.h>
+
+#include "image/image_table.h"
+
+// The loader is written against the release 6b interface (version 62).
+#if JPEG_LIB_VERSION != 62
+#error "the icon sheet loader needs the JPEG library's 6b interface (JPEG_LIB_VERSION 62)"
+#endif
+
+void ReadJpegFile(const char* path, int32_t* width, int32_t* height, uint8_t** rgb) {
+  FILE* file = std::fopen(path, "rb");
+  if (!file) {
+    std::fprintf(stderr, "can't open \"%s\" for reading\n", path);
+    std::exit(1);
+  }
+
+  // The standard error handler as it comes: a fatal error prints the
+  // library's message, releases the decoder and ends the process with status
+  // 1; only the first warning is printed and decoding goes on.
+  jpeg_decompress_struct decoder;
+  jpeg_error_mgr errors;
+  decoder.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&decoder);
+  jpeg_stdio_src(&decoder, file);
+  jpeg_read_header(&decoder, TRUE);
+  decoder.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&decoder);
+
+  int32_t w = (int32_t)decoder.image_width;
+  int32_t h = (int32_t)decoder.image_height;
+  // The count in 64 bits: width * height * 3 overflows 32 bits long before
+  // the library's own limit of 65500 on each side, and a wrapped count would
+  // give a buffer smaller than the rows written into it.
+  uint64_t bytes = (uint64_t)decoder.image_width * decoder.image_height * 3;
+  size_t size = (size_t)bytes;
+  uint8_t* buffer = size == bytes ? static_cast<uint8_t*>(std::malloc(size ? size : 1)) : nullptr;
+  if (!buffer) {
+    std::fprintf(stderr, "Couldn't allocate %lld bytes for image data\n", (long long)bytes);
+    std::exit(1);
+  }
+
+  // The file's top scanline goes to the buffer's last row.
+  size_t stride = (size_t)w * 3;
+  for (int32_t r = 0; r < h; ++r) {
+    JSAMPROW row = buffer + (size_t)(h - 1 - r) * stride;
+    if (jpeg_read_scanlines(&decoder, &row, 1) != 1) {
+      std::fprintf(stderr, "Failed reading row %d\n", (int)r);
+      std::exit(1);
+    }
+  }
+
+  jpeg_finish_decompress(&decoder);
+  jpeg_destroy_decompress(&decoder);
+  std::fclose(file);
+  *width = w;
+  *height = h;
+  *rgb = buffer;
+}
+
+void ImageSlotLoadJpeg(const char* path, int32_t index) {
+  if (!ImageSlotIsEmpty(index)) ImageSlotFree(index);
+  int32_t width, height;
+  uint8_t* rgb;
+  ReadJpegFile(path, &width, &height, &rgb);
+  ImageSlotAllocate(index, width, height);
+
+  // Buffer row i is the file's scanline height - 1 - i, and goes to slot row
+  // height - 1 - i: the two flips cancel and the slot is top-down.
+  Pixel32* pixels = ImageTable[index].pixels;
+  size_t stride = (size_t)width * 3;
+  for (int32_t i = 0; i < height; ++i) {
+    const uint8_t* source = rgb + (size_t)i * stride;
+    Pixel32* target = pixels + (size_t)(height - 1 - i) * (size_t)width;
+    for (int32_t j = 0; j < width; ++j) {
+      const uint8_t* p = source + (size_t)j * 3;
+      target[j] = 0xFF000000u | (Pixel32)p[0] << 16 | (Pixel32)p[1] << 8 | (Pixel32)p[2];
+    }
+  }
+  std::free(rgb);
+}

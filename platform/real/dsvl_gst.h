@@ -1,0 +1,33 @@
+// The camera library's GStreamer side: the machine's cameras and their modes,
+// and the capture pipeline that feeds a frame pool.
+#pragma once
+
+#include <atomic>
+#include <vector>
+
+#include <gst/gst.h>
+
+#include "dsvl_frame_pool.h"
+#include "dsvl_modes.h"
+
+// Every mode of every video source on the machine (GstDeviceMonitor,
+// "Video/Source"), as offered, unfiltered. `devices` receives one reference
+// per camera, indexed by CameraMode::camera.
+std::vector<CameraMode> ListCameraModes(std::vector<GstDevice*>* devices);
+
+// Where the pipeline's sink delivers: the pool, once there is one.
+struct FrameTarget {
+  std::atomic<FramePool*> pool{nullptr};
+};
+
+// The test pattern's source: SMPTE colour bars, live.
+GstElement* CreateTestPatternSource();
+
+// A pipeline that captures `mode` from `source` (a camera's element, or the
+// test pattern's) and delivers each frame, converted to BGRx words of exactly
+// mode.width x mode.height, to target's pool. The source is asked for the
+// mode's format ("MJPG": JPEG, decoded here; empty: BGRx), size and rate. Bus
+// messages are dropped: a camera that fails or goes away just stops
+// delivering. Null, with the source released, if an element is missing or
+// will not link.
+GstElement* CreateCapturePipeline(GstElement* source, const CameraMode& mode, FrameTarget* target);

@@ -1,0 +1,92 @@
+#include <string>
+#include <vector>
+
+#include "camera/camera.h"
+#include "camera_fixture.h"
+
+namespace {
+
+// What a successful start asks of the platform, in order.
+const std::vector<std::string> kStartCalls = {
+    "CoInitialize",  "DSVL_VideoSource", "BuildGraphFromXMLString",
+    "GetCurrentMediaFormat", "GetCurrentMediaFormat+pixelFormat",
+    "EnableMemoryBuffer", "Run", "CreateThread", "CreateThread"};
+
+TEST_F(CameraTest, StartMakesItsCallsInOrderWithTheFixedDocument) {
+  ASSERT_TRUE(CameraStart());
+  EXPECT_EQ(sim::CallNames(), kStartCalls);
+  EXPECT_STREQ(sim::CameraLastDocument(),
+               "<?xml version=\"1.0\"?><dsvl_input><camera show_format_dialog=\"true\">"
+               "<pixel_format><RGB32/></pixel_format></camera></dsvl_input>");
+  EXPECT_EQ(std::string(sim::CameraLastDocument()).size(), 126u);
+  for (int i = 0; i < sim::CallCount(); ++i) {
+    const sim::Call& c = sim::CallAt(i);
+    if (std::string(c.name) == "EnableMemoryBuffer") {
+      EXPECT_EQ(c.a, 3);
+      EXPECT_EQ(c.b, 3);
+    }
+  }
+  // The holders get their hold times as their argument: 30 ms, then 157 ms.
+  std::vector<int64_t> holds;
+  for (int i = 0; i < sim::CallCount(); ++i)
+    if (std::string(sim::CallAt(i).name) == "CreateThread") holds.push_back(sim::CallAt(i).a);
+  EXPECT_EQ(holds, (std::vector<int64_t>{30, 157}));
+}
+
+// A start stops at the first failing step with false: no later call, no
+// thread; and the grab then finds no buffer even when frames are there.
+TEST_F(CameraTest, StartStopsAtTheFirstFailingStep) {
+  const char* failing[] = {"BuildGraphFromXMLString", "GetCurrentMediaFormat",
+                           "GetCurrentMediaFormat+pixelFormat", "EnableMemoryBuffer", "Run"};
+  for (const char* name : failing) {
+    SCOPED_TRACE(name);
+    sim::Reset();
+    sim::CameraReset();
+    sim::Fail(name);
+    EXPECT_FALSE(CameraStart());
+    size_t made = 0;
+    while (kStartCalls[made] != name) ++made;
+    EXPECT_EQ(sim::CallNames(), std::vector<std::string>(kStartCalls.begin(),
+                                                          kStartCalls.begin() + made + 1));
+    EXPECT_EQ(sim::CountOf("CreateThread"), 0);
+
+    std::vector<Pixel32> frame = BottomUpFrame(320, 240);
+    sim::CameraPushFrame(frame.data());
+    GrabFrame();
+    EXPECT_TRUE(SlotUntouched());
+  }
+}
+
+TEST_F(CameraTest, ThreadCreationIsNotChecked) {
+  sim::Fail("CreateThread");
+  EXPECT_TRUE(CameraStart());
+  EXPECT_EQ(sim::CountOf("CreateThread"), 2);
+}
+
+// Frames smaller than the 320 x 240 crop are refused at start, so the grab
+// never reads outside one.
+TEST_F(CameraTest, StartRefusesFramesSmallerThanTheCrop) {
+  struct Case {
+    int width, height;
+    bool started;
+  } cases[] = {{320, 240, true}, {640, 480, true}, {1280, 720, true}, {319, 240, false},
+               {320, 239, false}, {160, 120, false}, {0, 0, false},    {-320, -240, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    sim::Reset();
+    sim::CameraReset();
+    MarkSlot();
+    sim::CameraSetFormat(c.width, c.height, 30);
+    EXPECT_EQ(CameraStart(), c.started);
+    EXPECT_EQ(sim::CountOf("Run"), c.started ? 1 : 0);
+    EXPECT_EQ(sim::CountOf("CreateThread"), c.started ? 2 : 0);
+    if (c.started) continue;
+    // Even a frame pushed at that size is never read.
+    std::vector<Pixel32> frame(c.width > 0 && c.height > 0 ? (size_t)c.width * c.height : 1);
+    sim::CameraPushFrame(frame.data());
+    GrabFrame();
+    EXPECT_TRUE(SlotUntouched());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+// Shared by the tests of the real camera library: whether this machine has a
+// camera (then the library would show its format dialog instead of the test
+// pattern these tests expect), and the test pattern's known colours.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "dsvl_gst.h"
+
+inline bool MachineHasCamera() {
+  if (!gst_init_check(nullptr, nullptr, nullptr)) return false;
+  std::vector<GstDevice*> devices;
+  ListCameraModes(&devices);
+  for (GstDevice* d : devices) gst_object_unref(d);
+  return !devices.empty();
+}
+
+// Which of red, green and blue are on (above half), as bits 4, 2, 1.
+inline int Primaries(uint32_t pixel) {
+  return ((pixel >> 16 & 0xFF) > 0x80) << 2 | ((pixel >> 8 & 0xFF) > 0x80) << 1 |
+         ((pixel & 0xFF) > 0x80);
+}
+enum { kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta = 5, kYellow = 6, kWhite = 7 };
+
+// SMPTE colour bars, 320 x 240, by picture row (top first) and column: seven
+// bars in the top two thirds, their reversed counterparts in a thin strip
+// below, and in the bottom quarter a white field and black.
+struct BarProbe {
+  int row, column, primaries;
+};
+inline std::vector<BarProbe> SmpteProbes() {
+  std::vector<BarProbe> probes;
+  const int top[] = {kWhite, kYellow, kCyan, kGreen, kMagenta, kRed, kBlue};
+  const int strip[] = {kBlue, kBlack, kMagenta, kBlack, kCyan, kBlack, kWhite};
+  for (int i = 0; i < 7; ++i) {
+    int centre = (2 * i + 1) * 320 / 14;
+    probes.push_back({20, centre, top[i]});
+    probes.push_back({150, centre, top[i]});
+    probes.push_back({170, centre, strip[i]});
+  }
+  probes.push_back({220, 80, kWhite});
+  probes.push_back({220, 180, kBlack});
+  return probes;
+}
