@@ -1,0 +1,126 @@
+// Opening the display: every step that can fail ends the open at once with 0
+// and leaves what the earlier steps made in place for DisplayClose.
+#include "display/display.h"
+#include "display/display_internal.h"
+
+namespace {
+
+constexpr UINT kZoomCommands[] = {0x401, 0x402, 0x404};
+const char* const kZoomTexts[] = {"Zoom 1 x 1", "Zoom 2 x 2", "Zoom 4 x 4"};
+
+void FillWindowClass(WNDCLASSA& c, const char* title, int windowed) {
+  c.style = windowed ? CS_HREDRAW | CS_VREDRAW : 0;
+  c.lpfnWndProc = DisplayWindowProc;
+  c.cbClsExtra = 0;
+  c.cbWndExtra = 0;
+  c.hInstance = nullptr;
+  c.hIcon = nullptr;
+  c.hCursor = windowed ? LoadCursorA(nullptr, IDC_ARROW) : nullptr;
+  c.hbrBackground = nullptr;
+  c.lpszMenuName = nullptr;
+  c.lpszClassName = title;
+}
+
+DDSURFACEDESC SurfaceDesc(DWORD flags, DWORD caps) {
+  DDSURFACEDESC d{};
+  d.dwSize = DDSURFACEDESC_SIZE;
+  d.dwFlags = flags;
+  d.ddsCaps.dwCaps = caps;
+  return d;
+}
+
+int OpenWindowed(DisplayState& s, const char* title) {
+  RECT r{0, 0, s.imageWidth, s.imageHeight};
+  AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
+  const int32_t outerWidth = r.right - r.left;
+  const int32_t outerHeight = r.bottom - r.top;
+  // Floor halving of a signed difference: a window larger than the screen
+  // overhangs both edges evenly.
+  const int x = (GetSystemMetrics(SM_CXSCREEN) - outerWidth) >> 1;
+  const int y = (GetSystemMetrics(SM_CYSCREEN) - outerHeight) >> 1;
+  s.window = CreateWindowExA(0, title, title, WS_OVERLAPPEDWINDOW, x, y, outerWidth, outerHeight,
+                             nullptr, nullptr, nullptr, nullptr);
+  ShowWindow(s.window, SW_SHOWNORMAL);
+
+  s.systemMenu = GetSystemMenu(s.window, FALSE);
+  for (int i = 0; i < 3; ++i) AppendMenuA(s.systemMenu, MF_STRING, kZoomCommands[i], kZoomTexts[i]);
+  s.outerWidth = outerWidth;
+  s.outerHeight = outerHeight;
+
+  if (FAILED(s.directDraw->SetCooperativeLevel(s.window, DDSCL_NORMAL))) return 0;
+
+  DDSURFACEDESC primary = SurfaceDesc(DDSD_CAPS, DDSCAPS_PRIMARYSURFACE | DDSCAPS_VIDEOMEMORY);
+  if (FAILED(s.directDraw->CreateSurface(&primary, &s.primary, nullptr))) return 0;
+
+  DDSURFACEDESC offscreen = SurfaceDesc(DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH, DDSCAPS_OFFSCREENPLAIN);
+  offscreen.dwHeight = (DWORD)s.imageHeight;
+  offscreen.dwWidth = (DWORD)s.imageWidth;
+  if (FAILED(s.directDraw->CreateSurface(&offscreen, &s.offscreen, nullptr))) return 0;
+
+  if (FAILED(s.directDraw->CreateClipper(0, &s.clipper, nullptr))) return 0;
+  if (FAILED(s.clipper->SetHWnd(0, s.window))) return 0;
+  if (FAILED(s.primary->SetClipper(s.clipper))) return 0;
+
+  s.drawTarget = s.offscreen;
+  return 1;
+}
+
+int OpenFullscreen(DisplayState& s, const char* title) {
+  // Never shown by us: the platform shows it when the screen is taken.
+  s.window = CreateWindowExA(0, title, title, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr,
+                             nullptr);
+  if (FAILED(s.directDraw->SetCooperativeLevel(s.window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN)))
+    return 0;
+
+  const DWORD w = (DWORD)s.imageWidth, h = (DWORD)s.imageHeight;
+  if (FAILED(s.directDraw->SetDisplayMode(w, h, 32)) &&
+      FAILED(s.directDraw->SetDisplayMode(w, h, 24)) &&
+      FAILED(s.directDraw->SetDisplayMode(w, h, 16)))
+    return 0;
+
+  DDSURFACEDESC chain = SurfaceDesc(DDSD_CAPS | DDSD_BACKBUFFERCOUNT,
+                                    DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX |
+                                        DDSCAPS_VIDEOMEMORY);
+  chain.dwBackBufferCount = 2;
+  if (FAILED(s.directDraw->CreateSurface(&chain, &s.primary, nullptr))) {
+    chain.dwBackBufferCount = 1;
+    if (FAILED(s.directDraw->CreateSurface(&chain, &s.primary, nullptr))) return 0;
+  }
+
+  DDSCAPS backBuffer{DDSCAPS_BACKBUFFER};
+  if (FAILED(s.primary->GetAttachedSurface(&backBuffer, &s.drawTarget))) return 0;
+  return 1;
+}
+
+}  // namespace
+
+int DisplayOpen(const char* title, int width, int height, int windowed) {
+  DisplayState& s = displayState;
+  s.windowed = windowed;
+  s.imageWidth = width;
+  s.imageHeight = height;
+
+  s.ddrawLibrary = LoadLibraryA("ddraw.dll");
+  if (!s.ddrawLibrary) return 0;
+  FARPROC entry = GetProcAddress(s.ddrawLibrary, "DirectDrawCreate");
+  if (!entry) return 0;
+  // An entry comes untyped; void (*)() is the type that converts to any other.
+  auto create = reinterpret_cast<LPDIRECTDRAWCREATE>(reinterpret_cast<void (*)()>(entry));
+  if (FAILED(create(nullptr, &s.directDraw, nullptr))) return 0;
+
+  FillWindowClass(s.windowClass, title, windowed);
+  RegisterClassA(&s.windowClass);
+
+  if (!(windowed ? OpenWindowed(s, title) : OpenFullscreen(s, title))) return 0;
+
+  DDPIXELFORMAT format{};
+  format.dwSize = DDPIXELFORMAT_SIZE;
+  if (FAILED(s.primary->GetPixelFormat(&format))) return 0;
+  if (!(format.dwFlags & DDPF_RGB)) return 0;  // a palette or other non-RGB display
+  s.converter = SelectConverter(format.dwRGBBitCount, format.dwRBitMask, format.dwGBitMask,
+                                format.dwBBitMask);
+  if (!s.converter) return 0;
+
+  SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, FALSE, nullptr, 0);
+  return 1;
+}

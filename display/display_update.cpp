@@ -1,0 +1,68 @@
+// One frame: the window's messages, then the picture converted row by row
+// into the locked draw target, then shown (flip or stretched blit).
+#include "display/display.h"
+#include "display/display_internal.h"
+
+// Only after a complete open do both surfaces exist; after a failed one the
+// blit would read or write an object that open did not make.
+void DisplayPresent() {
+  const DisplayState& s = displayState;
+  if (!s.primary || !s.offscreen) return;
+  RECT source{0, 0, s.imageWidth, s.imageHeight};
+  RECT dest{0, 0, 0, 0};
+  GetClientRect(s.window, &dest);
+  POINT origin{0, 0};
+  ClientToScreen(s.window, &origin);
+  dest.left += origin.x;
+  dest.right += origin.x;
+  dest.top += origin.y;
+  dest.bottom += origin.y;
+  s.primary->Blt(&dest, s.offscreen, &source, DDBLT_WAIT, nullptr);
+}
+
+int DisplayUpdate(const Pixel32* pixels) {
+  DisplayState& s = displayState;
+
+  // Without a window there is nothing of ours to pump, and a null filter
+  // would take every message of the thread.
+  if (s.window) {
+    MSG message;
+    while (PeekMessageA(&message, s.window, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+  }
+
+  if (!s.windowed && !s.appActive) {
+    Sleep(1);
+    return 1;
+  }
+
+  if (s.primary) s.primary->Restore();
+  if (s.windowed && s.offscreen) s.offscreen->Restore();
+
+  // A failed open may have left no draw target or no converter: nothing can
+  // be drawn, as when the lock fails.
+  if (!s.drawTarget || !s.converter) return 0;
+  DDSURFACEDESC desc{};
+  desc.dwSize = DDSURFACEDESC_SIZE;
+  if (FAILED(s.drawTarget->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr))) return 0;
+
+  const PixelConverter convert = s.converter;
+  const int32_t width = s.imageWidth;
+  const Pixel32* source = pixels;
+  uint8_t* dest = static_cast<uint8_t*>(desc.lpSurface);
+  for (int32_t r = 0; r < s.imageHeight; ++r) {
+    convert(source, dest, width);
+    source += width;
+    dest += desc.lPitch;
+  }
+  s.drawTarget->Unlock(desc.lpSurface);
+
+  if (!s.windowed)
+    s.primary->Flip(nullptr, DDFLIP_WAIT);
+  else
+    DisplayPresent();
+  Sleep(0);
+  return 1;
+}
