@@ -5,3 +5,16 @@ target_sources(platform_sim PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/sim/display_sim_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sim/user32_sim.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sim/ddraw_sim.cpp)
+
+# Real: SDL2 for windows, events, surfaces and blits; Xlib for the window
+# manager's frame and the screen saver (libXss); GTK 3 for the system menu.
+pkg_check_modules(DISPLAY_REAL REQUIRED IMPORTED_TARGET sdl2 x11 xscrnsaver gtk+-3.0 gdk-x11-3.0)
+target_sources(platform_real PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/real/modules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/real/sdl_video.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/real/user32_sdl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/real/system_menu_gtk.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/real/window_frame_x11.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/real/screensaver_x11.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/real/ddraw_sdl.cpp)
+target_link_libraries(platform_real PUBLIC PkgConfig::DISPLAY_REAL)
