@@ -3,8 +3,12 @@ add_library(app STATIC app_lifecycle.cpp)
 target_include_directories(app PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(app PUBLIC mosaic camera display image platform_headers)
 
+# Every module before the backend, so that a static link finds the
+# platform symbols they call.
+set(MOZERIA_MODULES app mosaic camera display image converters CACHE INTERNAL "")
+
 add_executable(mozeria main.cpp)
-target_link_libraries(mozeria PRIVATE app platform_real)
+target_link_libraries(mozeria PRIVATE ${MOZERIA_MODULES} platform_real)
 
 # Installed as a desktop program: the binary, its icon sheet, and a menu
 # entry that starts it from the folder holding the sheet.

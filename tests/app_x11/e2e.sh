@@ -43,7 +43,7 @@ case "$case_name" in
   pattern)
     start "$work"
     sleep 2
-    import -window "$window" "ppm:$work/window.ppm" || fail "no screenshot"
+    import -window "$window" -depth 8 "ppm:$work/window.ppm" || fail "no screenshot"
     xdotool key Escape
     finish
     [ "$status" -eq 0 ] || fail "status $status"
