@@ -11,6 +11,8 @@ int DisplayOpen(const char* title, int width, int height, int windowed);
 // Handles the window's pending messages and shows the picture. 0 only when
 // the draw target cannot be locked.
 int DisplayUpdate(const Pixel32* pixels);
+// Why the last DisplayOpen returned 0, as one phrase for the user.
+const char* DisplayFailure();
 // Releases whatever open made and switches the screen saver on.
 void DisplayClose();
 LRESULT DisplayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

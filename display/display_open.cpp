@@ -1,9 +1,19 @@
 // Opening the display: every step that can fail ends the open at once with 0
 // and leaves what the earlier steps made in place for DisplayClose.
+#include <cstdio>
+
 #include "display/display.h"
 #include "display/display_internal.h"
 
 namespace {
+
+// Why the last open failed, in words for the user.
+char failure[160] = "it was never opened";
+
+int Fail(const char* why) {
+  std::snprintf(failure, sizeof failure, "%s", why);
+  return 0;
+}
 
 constexpr UINT kZoomCommands[] = {0x401, 0x402, 0x404};
 const char* const kZoomTexts[] = {"Zoom 1 x 1", "Zoom 2 x 2", "Zoom 4 x 4"};
@@ -47,19 +57,24 @@ int OpenWindowed(DisplayState& s, const char* title) {
   s.outerWidth = outerWidth;
   s.outerHeight = outerHeight;
 
-  if (FAILED(s.directDraw->SetCooperativeLevel(s.window, DDSCL_NORMAL))) return 0;
+  if (FAILED(s.directDraw->SetCooperativeLevel(s.window, DDSCL_NORMAL)))
+    return Fail("the window could not be made or shared with DirectDraw");
 
   DDSURFACEDESC primary = SurfaceDesc(DDSD_CAPS, DDSCAPS_PRIMARYSURFACE | DDSCAPS_VIDEOMEMORY);
-  if (FAILED(s.directDraw->CreateSurface(&primary, &s.primary, nullptr))) return 0;
+  if (FAILED(s.directDraw->CreateSurface(&primary, &s.primary, nullptr)))
+    return Fail("the primary surface could not be made");
 
   DDSURFACEDESC offscreen = SurfaceDesc(DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH, DDSCAPS_OFFSCREENPLAIN);
   offscreen.dwHeight = (DWORD)s.imageHeight;
   offscreen.dwWidth = (DWORD)s.imageWidth;
-  if (FAILED(s.directDraw->CreateSurface(&offscreen, &s.offscreen, nullptr))) return 0;
+  if (FAILED(s.directDraw->CreateSurface(&offscreen, &s.offscreen, nullptr)))
+    return Fail("the offscreen surface could not be made");
 
-  if (FAILED(s.directDraw->CreateClipper(0, &s.clipper, nullptr))) return 0;
-  if (FAILED(s.clipper->SetHWnd(0, s.window))) return 0;
-  if (FAILED(s.primary->SetClipper(s.clipper))) return 0;
+  if (FAILED(s.directDraw->CreateClipper(0, &s.clipper, nullptr)))
+    return Fail("the clipper could not be made");
+  if (FAILED(s.clipper->SetHWnd(0, s.window))) return Fail("the clipper could not follow the window");
+  if (FAILED(s.primary->SetClipper(s.clipper)))
+    return Fail("the clipper could not be attached to the primary surface");
 
   s.drawTarget = s.offscreen;
   return 1;
@@ -70,13 +85,13 @@ int OpenFullscreen(DisplayState& s, const char* title) {
   s.window = CreateWindowExA(0, title, title, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr,
                              nullptr);
   if (FAILED(s.directDraw->SetCooperativeLevel(s.window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN)))
-    return 0;
+    return Fail("the screen could not be taken for fullscreen use");
 
   const DWORD w = (DWORD)s.imageWidth, h = (DWORD)s.imageHeight;
   if (FAILED(s.directDraw->SetDisplayMode(w, h, 32)) &&
       FAILED(s.directDraw->SetDisplayMode(w, h, 24)) &&
       FAILED(s.directDraw->SetDisplayMode(w, h, 16)))
-    return 0;
+    return Fail("the screen offers no display mode of the picture's size");
 
   DDSURFACEDESC chain = SurfaceDesc(DDSD_CAPS | DDSD_BACKBUFFERCOUNT,
                                     DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX |
@@ -84,15 +99,19 @@ int OpenFullscreen(DisplayState& s, const char* title) {
   chain.dwBackBufferCount = 2;
   if (FAILED(s.directDraw->CreateSurface(&chain, &s.primary, nullptr))) {
     chain.dwBackBufferCount = 1;
-    if (FAILED(s.directDraw->CreateSurface(&chain, &s.primary, nullptr))) return 0;
+    if (FAILED(s.directDraw->CreateSurface(&chain, &s.primary, nullptr)))
+      return Fail("no flipping chain could be made");
   }
 
   DDSCAPS backBuffer{DDSCAPS_BACKBUFFER};
-  if (FAILED(s.primary->GetAttachedSurface(&backBuffer, &s.drawTarget))) return 0;
+  if (FAILED(s.primary->GetAttachedSurface(&backBuffer, &s.drawTarget)))
+    return Fail("the flipping chain has no back buffer");
   return 1;
 }
 
 }  // namespace
+
+const char* DisplayFailure() { return failure; }
 
 int DisplayOpen(const char* title, int width, int height, int windowed) {
   DisplayState& s = displayState;
@@ -101,12 +120,13 @@ int DisplayOpen(const char* title, int width, int height, int windowed) {
   s.imageHeight = height;
 
   s.ddrawLibrary = LoadLibraryA("ddraw.dll");
-  if (!s.ddrawLibrary) return 0;
+  if (!s.ddrawLibrary) return Fail("\"ddraw.dll\" could not be loaded");
   FARPROC entry = GetProcAddress(s.ddrawLibrary, "DirectDrawCreate");
-  if (!entry) return 0;
+  if (!entry) return Fail("\"ddraw.dll\" has no entry \"DirectDrawCreate\"");
   // An entry comes untyped; void (*)() is the type that converts to any other.
   auto create = reinterpret_cast<LPDIRECTDRAWCREATE>(reinterpret_cast<void (*)()>(entry));
-  if (FAILED(create(nullptr, &s.directDraw, nullptr))) return 0;
+  if (FAILED(create(nullptr, &s.directDraw, nullptr)))
+    return Fail("no DirectDraw object could be made: there is no screen to draw on (no X display?)");
 
   FillWindowClass(s.windowClass, title, windowed);
   RegisterClassA(&s.windowClass);
@@ -115,11 +135,21 @@ int DisplayOpen(const char* title, int width, int height, int windowed) {
 
   DDPIXELFORMAT format{};
   format.dwSize = DDPIXELFORMAT_SIZE;
-  if (FAILED(s.primary->GetPixelFormat(&format))) return 0;
-  if (!(format.dwFlags & DDPF_RGB)) return 0;  // a palette or other non-RGB display
-  s.converter = SelectConverter(format.dwRGBBitCount, format.dwRBitMask, format.dwGBitMask,
-                                format.dwBBitMask);
-  if (!s.converter) return 0;
+  if (FAILED(s.primary->GetPixelFormat(&format)))
+    return Fail("the screen's pixel format could not be read");
+  s.converter = nullptr;
+  if (format.dwFlags & DDPF_RGB)  // not a palette or other non-RGB display
+    s.converter = SelectConverter(format.dwRGBBitCount, format.dwRBitMask, format.dwGBitMask,
+                                  format.dwBBitMask);
+  if (!s.converter) {
+    std::snprintf(failure, sizeof failure,
+                  "the screen's pixel format (%u bits per pixel, %s, masks 0x%X 0x%X 0x%X) is not "
+                  "supported; use a 15, 16, 24 or 32-bit RGB screen",
+                  (unsigned)format.dwRGBBitCount, format.dwFlags & DDPF_RGB ? "RGB" : "not RGB",
+                  (unsigned)format.dwRBitMask, (unsigned)format.dwGBitMask,
+                  (unsigned)format.dwBBitMask);
+    return 0;
+  }
 
   SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, FALSE, nullptr, 0);
   return 1;

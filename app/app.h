@@ -1,0 +1,25 @@
+// The program's start-up, main loop and shut-down.
+#pragma once
+
+// Resets the image table, opens the display and allocates the screen image
+// (slot 0) at the picture's size. Returns the display's open result.
+int DisplayStart(const char* title, int width, int height, int windowed);
+
+// Start-up in its fixed order: camera, display, camera image, icon sheet,
+// palette, quit flag. A display that cannot be opened ends the program here
+// (status 1, one line on standard error); so does a bad icon sheet.
+void AppStart();
+
+// Whether the main loop ends before its next pass: Escape down now or
+// pressed since the last test (tested first), or the quit flag set.
+bool AppShouldStop();
+
+// One pass of the main loop: grab, compose, present.
+void AppPass();
+
+// Frees every occupied slot in ascending order, closes the display and ends
+// the process with status 0.
+[[noreturn]] void AppShutdown();
+
+// The whole program: start-up, the main loop until it should stop, shut-down.
+[[noreturn]] void AppMain();

@@ -1,0 +1,72 @@
+#include <cstdio>
+#include <cstring>
+
+#include "app/app.h"
+#include "app/mosaic.h"
+#include "camera/camera.h"
+#include "display/display.h"
+#include "image/image_table.h"
+#include "image/jpeg_loader.h"
+#include "platform/win32.h"
+
+namespace {
+const char kTitle[] = "Mozeria";
+const char kSheetFile[] = "favicons.jpg";
+}  // namespace
+
+int DisplayStart(const char* title, int width, int height, int windowed) {
+  ImageTableReset();
+  int opened = DisplayOpen(title, width, height, windowed);
+  ImageSlotAllocate(kScreenSlot, width, height);
+  return opened;
+}
+
+void AppStart() {
+  // The camera first: its format dialog comes up before any window of ours.
+  if (!CameraStart())
+    std::fprintf(stderr, "Mozeria: the camera could not be started; showing a black picture\n");
+
+  if (!DisplayStart(kTitle, kScreenWidth, kScreenHeight, 1)) {
+    // Running on without a window would leave nothing to see and no way to
+    // quit but Escape: say why and end, after closing what was made.
+    std::fprintf(stderr, "Mozeria: can't open the display: %s\n", DisplayFailure());
+    DisplayClose();
+    ExitProcess(1);
+  }
+
+  // The camera image starts black, so a camera that never delivers shows a
+  // defined picture rather than whatever the memory held.
+  ImageSlotAllocate(kCameraSlot, kCameraWidth, kCameraHeight);
+  std::memset(ImageTable[kCameraSlot].pixels, 0,
+              sizeof(Pixel32) * kCameraWidth * kCameraHeight);
+
+  ImageSlotLoadJpeg(kSheetFile, kSheetSlot);
+  CheckIconSheetSize(kSheetFile);
+  BuildIconPalette();
+
+  quitFlag = 0;
+}
+
+bool AppShouldStop() {
+  if (GetAsyncKeyState(VK_ESCAPE) & 0xFFFF) return true;
+  return quitFlag != 0;
+}
+
+void AppPass() {
+  GrabFrame();
+  ComposeMosaic();
+  DisplayUpdate(ImageTable[kScreenSlot].pixels);
+}
+
+void AppShutdown() {
+  for (int index = 0; index < kImageSlotCount; ++index)
+    if (!ImageSlotIsEmpty(index)) ImageSlotFree(index);
+  DisplayClose();
+  ExitProcess(0);
+}
+
+void AppMain() {
+  AppStart();
+  while (!AppShouldStop()) AppPass();
+  AppShutdown();
+}

@@ -1,0 +1,4 @@
+// Mozeria takes no command line and no configuration.
+#include "app/app.h"
+
+int main() { AppMain(); }

@@ -1,0 +1,22 @@
+# The program: start-up, main loop, shut-down, linked with the real platform.
+add_library(app STATIC app_lifecycle.cpp)
+target_include_directories(app PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(app PUBLIC mosaic camera display image platform_headers)
+
+# Every module before the backend, so that a static link finds the
+# platform symbols they call.
+set(MOZERIA_MODULES app mosaic camera display image converters CACHE INTERNAL "")
+
+add_executable(mozeria main.cpp)
+target_link_libraries(mozeria PRIVATE ${MOZERIA_MODULES} platform_real)
+
+# Installed as a desktop program: the binary, its icon sheet, and a menu
+# entry that starts it from the folder holding the sheet.
+include(GNUInstallDirs)
+set(MOZERIA_BINARY ${CMAKE_INSTALL_FULL_BINDIR}/mozeria)
+set(MOZERIA_DATA_DIR ${CMAKE_INSTALL_FULL_DATADIR}/mozeria)
+configure_file(desktop/mozeria.desktop.in ${CMAKE_CURRENT_BINARY_DIR}/mozeria.desktop @ONLY)
+install(TARGETS mozeria RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/favicons.jpg DESTINATION ${CMAKE_INSTALL_DATADIR}/mozeria)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/mozeria.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

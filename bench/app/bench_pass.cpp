@@ -1,0 +1,59 @@
+// One whole pass of the main loop (grab, compose, present), per frame.
+// Linked twice: with the simulated platform (a pushed camera frame, an
+// in-memory screen) and with the real one (the test pattern, an X window;
+// run it under an X server, e.g. tests/support/with_xvfb.sh). The real one
+// also measures the window zoomed 2 x 2.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+#include <vector>
+
+#include "app/app.h"
+#include "display/display.h"
+#include "display/display_state.h"
+#include "image/image_table.h"
+#include "platform/win32.h"
+#ifdef MOZERIA_SIM_PLATFORM
+#include "sim/camera_sim.h"
+#endif
+
+namespace {
+
+bool Started() {
+  static bool started = [] {
+    if (chdir(MOZERIA_SOURCE_DIR) != 0) return false;  // where favicons.jpg is
+    AppStart();
+#ifdef MOZERIA_SIM_PLATFORM
+    static std::vector<Pixel32> frame(kCameraWidth * kCameraHeight);
+    for (size_t i = 0; i < frame.size(); ++i) frame[i] = (Pixel32)(i * 2654435761u);
+    sim::CameraPushFrame(frame.data());
+#endif
+    return true;
+  }();
+  return started;
+}
+
+void Zoom(int factor) {
+  DisplayWindowProc(DisplayStateView().window, WM_SYSCOMMAND, 0x400 | factor, 0);
+  for (int i = 0; i < 20; ++i) AppPass();  // let the window settle at its new size
+}
+
+void BM_Pass(benchmark::State& state) {
+  if (!Started()) {
+    state.SkipWithError("can't start");
+    return;
+  }
+  Zoom((int)state.range(0));
+  for (auto _ : state) AppPass();
+  Zoom(1);
+}
+BENCHMARK(BM_Pass)->Arg(1)->Unit(benchmark::kMicrosecond);
+#ifndef MOZERIA_SIM_PLATFORM
+BENCHMARK(BM_Pass)->Arg(2)->Unit(benchmark::kMicrosecond);
+#endif
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Sets everything up, builds Mozeria and runs it from the folder that holds
+# favicons.jpg. Without a display it runs the program for a few seconds on a
+# virtual X server (the test pattern stands in for a camera), saves a
+# screenshot in the build folder and ends the program with Escape.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+cd "$here"
+"$here/scripts/setup.sh"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$(nproc)" --target mozeria
+
+if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+  exec "$here/build/mozeria"
+fi
+
+echo "No display found: running Mozeria for a few seconds on a virtual X server."
+shot="$here/build/mozeria-screenshot.png"
+"$here/tests/support/with_xvfb.sh" -size 1024x768 -- bash -c '
+  set -u
+  "$1/build/mozeria" &
+  pid=$!
+  for _ in $(seq 50); do  # wait for the window, then let frames arrive
+    xdotool search --name "^Mozeria$" >/dev/null 2>&1 && break
+    sleep 0.2
+  done
+  sleep 3
+  import -window root "$2"
+  xdotool key Escape
+  wait $pid
+' _ "$here" "$shot"
+status=$?
+echo "Mozeria ended with status $status. Screenshot: $shot"
+exit $status

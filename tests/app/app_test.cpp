@@ -1,0 +1,237 @@
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "app/mosaic_reference.h"
+#include "app_fixture.h"
+#include "display/display_state.h"
+#include "platform/win32.h"
+
+namespace {
+
+TEST_F(AppTest, StartsInOrderAndShutsDownCleanly) {
+  AppStart();
+
+  // The camera comes up completely (dialog, threads) before the display's
+  // library is even loaded, and the screen saver goes off last.
+  std::vector<std::string> calls = sim::CallNames();
+  const char* order[] = {"CoInitialize",    "DSVL_VideoSource",     "BuildGraphFromXMLString",
+                         "Run",             "CreateThread",         "LoadLibraryA",
+                         "DirectDrawCreate", "CreateWindowExA",     "CreateSurface",
+                         "GetPixelFormat",  "SystemParametersInfoA"};
+  int previous = -1;
+  for (const char* name : order) {
+    int at = FirstIndexOf(calls, name);
+    EXPECT_GT(at, previous) << name;
+    previous = at;
+  }
+  EXPECT_EQ(sim::CountOf("CreateThread"), 2);
+  EXPECT_EQ(sim::CountOf("CreateWindowExA"), 1);
+  EXPECT_FALSE(sim::ScreenSaverActive());
+
+  EXPECT_EQ(ImageTable[kScreenSlot].width, kScreenWidth);
+  EXPECT_EQ(ImageTable[kScreenSlot].height, kScreenHeight);
+  EXPECT_EQ(ImageTable[kCameraSlot].width, kCameraWidth);
+  EXPECT_EQ(ImageTable[kCameraSlot].height, kCameraHeight);
+  EXPECT_EQ(ImageTable[kSheetSlot].width, kSheetStride);
+  for (int i = 0; i < kCameraWidth * kCameraHeight; ++i)
+    ASSERT_EQ(ImageTable[kCameraSlot].pixels[i], 0u) << "camera image starts black";
+  for (int index = 3; index < kImageSlotCount; ++index) EXPECT_TRUE(ImageSlotIsEmpty(index));
+  EXPECT_EQ(quitFlag, 0);
+
+  // One pass: the key test first, then grab, compose, present. (A pass first
+  // to take the window's first WM_PAINT, which presents too.)
+  AppPass();
+  sim::Reset();
+  ASSERT_FALSE(AppShouldStop());
+  AppPass();
+  calls = sim::CallNames();
+  int key = FirstIndexOf(calls, "GetAsyncKeyState"), grab = FirstIndexOf(calls, "CheckoutMemoryBuffer"),
+      pump = FirstIndexOf(calls, "PeekMessageA"), lock = FirstIndexOf(calls, "Lock"),
+      blit = FirstIndexOf(calls, "Blt"), yield = FirstIndexOf(calls, "Sleep");
+  EXPECT_EQ(key, 0);
+  EXPECT_LT(key, grab);
+  EXPECT_LT(grab, pump);
+  EXPECT_LT(pump, lock);
+  EXPECT_LT(lock, blit);
+  EXPECT_LT(blit, yield);
+  EXPECT_EQ(sim::CallAt(yield).a, 0) << "the pass yields with Sleep(0) and nothing longer";
+
+  HWND window = DisplayStateView().window;
+  EXPECT_EQ(Shutdown(), 0u);
+  for (int index = 0; index < kImageSlotCount; ++index) EXPECT_TRUE(ImageSlotIsEmpty(index));
+  EXPECT_FALSE(sim::ViewWindow(window).exists);
+  EXPECT_TRUE(sim::ScreenSaverActive());
+  EXPECT_EQ(sim::CountOf("DestroyWindow"), 1);
+}
+
+TEST_F(AppTest, EscapeIsTestedFirstAndATapBetweenTestsCounts) {
+  AppStart();
+  struct Case {
+    const char* what;
+    bool tap, hold;
+    int quit;
+    bool stops;
+  } cases[] = {
+      {"nothing", false, false, 0, false},
+      {"tapped between two tests", true, false, 0, true},
+      {"held down", false, true, 0, true},
+      {"quit flag only", false, false, 1, true},
+      {"both", true, false, 1, true},
+  };
+  for (const Case& c : cases) {
+    sim::ResetKeyboard();
+    sim::Reset();
+    ASSERT_FALSE(AppShouldStop());  // nothing pending from the case before
+    if (c.tap) {
+      sim::KeyDown(VK_ESCAPE);
+      sim::KeyUp(VK_ESCAPE);
+    }
+    if (c.hold) sim::KeyDown(VK_ESCAPE);
+    quitFlag = c.quit;
+    sim::Reset();
+    EXPECT_EQ(AppShouldStop(), c.stops) << c.what;
+    // Escape is asked before the quit flag is looked at, whatever the flag says.
+    ASSERT_GE(sim::CallCount(), 1) << c.what;
+    EXPECT_STREQ(sim::CallAt(0).name, "GetAsyncKeyState") << c.what;
+    EXPECT_EQ(sim::CallAt(0).a, VK_ESCAPE) << c.what;
+    sim::KeyUp(VK_ESCAPE);
+    quitFlag = 0;
+  }
+  EXPECT_EQ(Shutdown(), 0u);
+}
+
+TEST_F(AppTest, WindowCloseEndsTheLoopAfterThePassAndCloseDestroysTheWindow) {
+  AppStart();
+  HWND window = DisplayStateView().window;
+  AppPass();  // takes the window's first WM_PAINT
+  ASSERT_TRUE(sim::PostMessage(window, WM_CLOSE));
+  ASSERT_FALSE(AppShouldStop());
+  sim::Reset();
+  AppPass();
+  // The close arrived inside the pass, which still presented its frame.
+  EXPECT_EQ(quitFlag, 1);
+  EXPECT_EQ(sim::CountOf("Blt"), 1);
+  EXPECT_TRUE(sim::ViewWindow(window).exists) << "a close request never destroys the window";
+  EXPECT_TRUE(AppShouldStop());
+  EXPECT_EQ(Shutdown(), 0u);
+  EXPECT_FALSE(sim::ViewWindow(window).exists);
+}
+
+TEST_F(AppTest, WithoutCameraFramesEveryPassShowsTheBlackMosaic) {
+  AppStart();
+  // What the reference makes of a black camera image.
+  ComposeMosaicReference();
+  std::vector<Pixel32> black = Screen();
+  for (int pass = 0; pass < 3; ++pass) {
+    std::fill(ImageTable[kScreenSlot].pixels, ImageTable[kScreenSlot].pixels + black.size(),
+              0x12345678u);  // every pass must rebuild the whole screen image
+    AppPass();
+    ASSERT_EQ(Screen(), black) << "pass " << pass;
+  }
+  EXPECT_EQ(Shutdown(), 0u);
+}
+
+TEST_F(AppTest, CameraFramesReachTheScreenImage) {
+  AppStart();
+  std::vector<Pixel32> frame(kCameraWidth * kCameraHeight, 0x00FF8040u);
+  sim::CameraPushFrame(frame.data());
+  AppPass();
+  std::vector<Pixel32> shown = Screen();
+  std::fill(ImageTable[kCameraSlot].pixels, ImageTable[kCameraSlot].pixels + frame.size(),
+            0x00FF8040u);
+  ComposeMosaicReference();
+  EXPECT_EQ(shown, Screen());
+  EXPECT_EQ(Shutdown(), 0u);
+}
+
+TEST_F(AppTest, ShutdownFreesExactlyTheOccupiedSlots) {
+  AppStart();
+  ImageSlotAllocate(7, 3, 3);
+  ImageSlotAllocate(255, 1, 1);
+  ImageSlotFree(1);  // an empty slot among the occupied ones
+  EXPECT_EQ(Shutdown(), 0u);
+  for (int index = 0; index < kImageSlotCount; ++index) EXPECT_TRUE(ImageSlotIsEmpty(index));
+}
+
+// The camera failing to start is said once and the program runs on black.
+TEST_F(AppTest, CameraThatCannotStartLeavesABlackPicture) {
+  sim::Fail("BuildGraphFromXMLString");
+  testing::internal::CaptureStderr();
+  AppStart();
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "Mozeria: the camera could not be started; showing a black picture\n");
+  EXPECT_EQ(sim::CountOf("CreateThread"), 0);
+  EXPECT_EQ(sim::CountOf("CreateWindowExA"), 1);
+  AppPass();
+  ComposeMosaicReference();
+  std::vector<Pixel32> expected = Screen();
+  AppPass();
+  EXPECT_EQ(Screen(), expected);
+  EXPECT_EQ(Shutdown(), 0u);
+}
+
+using AppDeathTest = AppTest;
+
+// Reports, as the process ends (by exit or by ExitProcess), whether the
+// window was still there.
+void ReportWindow() {
+  int n = sim::WindowsMade();
+  bool open = n == 1 && sim::ViewWindow(sim::WindowAt(0)).exists;
+  std::fprintf(stderr, "[window %s, screen saver %s]\n", open ? "open" : "gone",
+               sim::ScreenSaverActive() ? "on" : "off");
+}
+void ReportWindowAtExit() {
+  std::atexit(ReportWindow);
+  sim::SetExitHook([](unsigned) { ReportWindow(); });  // then the process really ends
+}
+
+TEST_F(AppDeathTest, MissingIconSheetEndsAfterTheWindowOpened) {
+  char dir[] = "/tmp/mozeria-app-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  EXPECT_EXIT(
+      {
+        ReportWindowAtExit();
+        if (chdir(dir) != 0) std::abort();
+        AppStart();
+      },
+      testing::ExitedWithCode(1),
+      "^can't open \"favicons.jpg\" for reading\n\\[window open, screen saver off\\]\n$");
+  rmdir(dir);
+}
+
+TEST_F(AppDeathTest, DisplayThatCannotOpenIsSaidAndEndsTheProgram) {
+  struct Case {
+    const char* failing;
+    const char* because;  // part of the message
+  } cases[] = {
+      {"LoadLibraryA", "ddraw"},
+      {"DirectDrawCreate", "DirectDraw"},
+      {"CreateSurface:primary", "surface"},
+      {"GetPixelFormat", "pixel format"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          sim::Fail(c.failing);
+          ReportWindowAtExit();
+          AppStart();
+        },
+        testing::ExitedWithCode(1),
+        std::string("^Mozeria: can't open the display: [^\n]*") + c.because +
+            "[^\n]*\n\\[window gone, screen saver on\\]\n$")
+        << c.failing;
+  }
+}
+
+TEST_F(AppDeathTest, ScreenFormatWithoutConverterIsNamed) {
+  EXPECT_EXIT(
+      {
+        sim::SetExitHook(nullptr);
+        sim::SetScreen(1920, 1080, sim::PaletteFormat());
+        AppStart();
+      },
+      testing::ExitedWithCode(1), "^Mozeria: can't open the display: [^\n]*8 bits[^\n]*\n$");
+}
+
+}  // namespace

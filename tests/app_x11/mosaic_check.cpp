@@ -1,0 +1,121 @@
+// Checks a screenshot of Mozeria's window against the mosaic that the scalar
+// reference makes of the test pattern with the shipped icon sheet.
+//   mosaic_check <window.ppm> <favicons.jpg>
+// The pattern's noise corner changes every frame; only blocks whose camera
+// pixels are the same in two frames apart are compared.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "app/mosaic.h"
+#include "app/mosaic_reference.h"
+#include "camera/camera.h"
+#include "image/image_table.h"
+#include "image/jpeg_loader.h"
+#include "platform/win32.h"
+
+namespace {
+
+constexpr int kCameraPixels = kCameraWidth * kCameraHeight;
+
+// Waits for the grab to deliver a camera image different from `previous`.
+bool GrabNewFrame(const std::vector<Pixel32>& previous, std::vector<Pixel32>* frame) {
+  for (int attempt = 0; attempt < 500; ++attempt) {
+    GrabFrame();
+    const Pixel32* pixels = ImageTable[kCameraSlot].pixels;
+    if (std::memcmp(pixels, previous.data(), sizeof(Pixel32) * kCameraPixels) != 0) {
+      frame->assign(pixels, pixels + kCameraPixels);
+      return true;
+    }
+    Sleep(10);
+  }
+  return false;
+}
+
+bool ReadPpm(const char* path, int* width, int* height, std::vector<uint8_t>* rgb) {
+  FILE* file = std::fopen(path, "rb");
+  if (!file) return false;
+  int maxValue = 0;
+  bool ok = std::fscanf(file, "P6 %d %d %d", width, height, &maxValue) == 3 && maxValue == 255 &&
+            *width > 0 && *height > 0 && *width <= 16384 && *height <= 16384 &&
+            std::fgetc(file) != EOF;
+  if (ok) {
+    rgb->resize((size_t)*width * *height * 3);
+    ok = std::fread(rgb->data(), 1, rgb->size(), file) == rgb->size();
+  }
+  std::fclose(file);
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: mosaic_check <window.ppm> <favicons.jpg>\n");
+    return 2;
+  }
+  int shotWidth = 0, shotHeight = 0;
+  std::vector<uint8_t> shot;
+  if (!ReadPpm(argv[1], &shotWidth, &shotHeight, &shot)) {
+    std::fprintf(stderr, "mosaic_check: can't read the screenshot %s\n", argv[1]);
+    return 2;
+  }
+  if (shotWidth != kScreenWidth || shotHeight != kScreenHeight) {
+    std::fprintf(stderr, "mosaic_check: the window is %d x %d, not %d x %d\n", shotWidth,
+                 shotHeight, kScreenWidth, kScreenHeight);
+    return 1;
+  }
+
+  ImageTableReset();
+  if (!CameraStart()) {
+    std::fprintf(stderr, "mosaic_check: the camera could not be started\n");
+    return 2;
+  }
+  ImageSlotAllocate(kCameraSlot, kCameraWidth, kCameraHeight);
+  std::memset(ImageTable[kCameraSlot].pixels, 0, sizeof(Pixel32) * kCameraPixels);
+  std::vector<Pixel32> black(kCameraPixels, 0), first, second;
+  if (!GrabNewFrame(black, &first) || !GrabNewFrame(first, &second)) {
+    std::fprintf(stderr, "mosaic_check: no frames from the test pattern\n");
+    return 2;
+  }
+
+  ImageSlotLoadJpeg(argv[2], kSheetSlot);
+  CheckIconSheetSize(argv[2]);
+  BuildIconPalette();
+  ImageSlotAllocate(kScreenSlot, kScreenWidth, kScreenHeight);
+  std::memcpy(ImageTable[kCameraSlot].pixels, first.data(), sizeof(Pixel32) * kCameraPixels);
+  ComposeMosaicReference();
+  const Pixel32* expected = ImageTable[kScreenSlot].pixels;
+
+  int compared = 0, wrong = 0;
+  for (int row = 0; row < kBlocksDown; ++row)
+    for (int column = 0; column < kBlocksAcross; ++column) {
+      bool still = true;
+      for (int y = 0; y < kBlockSize && still; ++y) {
+        int at = (row * kBlockSize + y) * kCameraWidth + column * kBlockSize;
+        still = std::memcmp(&first[at], &second[at], sizeof(Pixel32) * kBlockSize) == 0;
+      }
+      if (!still) continue;
+      ++compared;
+      bool same = true;
+      for (int y = 0; y < kIconSize && same; ++y)
+        for (int x = 0; x < kIconSize && same; ++x) {
+          int sx = column * kIconSize + x, sy = row * kIconSize + y;
+          Pixel32 want = expected[sy * kScreenWidth + sx] & 0xFFFFFF;
+          const uint8_t* got = &shot[((size_t)sy * kScreenWidth + sx) * 3];
+          same = want == ((Pixel32)got[0] << 16 | (Pixel32)got[1] << 8 | got[2]);
+        }
+      if (!same) {
+        if (wrong < 5) std::fprintf(stderr, "mosaic_check: block (%d, %d) differs\n", row, column);
+        ++wrong;
+      }
+    }
+  std::printf("mosaic_check: %d still blocks compared, %d differ\n", compared, wrong);
+  // Only the noise corner may move: the rest of the pattern is most of the picture.
+  if (compared < kBlocksAcross * kBlocksDown * 3 / 4) {
+    std::fprintf(stderr, "mosaic_check: too few still blocks (%d)\n", compared);
+    return 1;
+  }
+  return wrong == 0 ? 0 : 1;
+}
