@@ -9,6 +9,8 @@ set(MOZERIA_MODULES app mosaic camera display image converters CACHE INTERNAL ""
 
 add_executable(mozeria main.cpp)
 target_link_libraries(mozeria PRIVATE ${MOZERIA_MODULES} platform_real)
+# At the top of the build folder, where the README and the scripts say it is.
+set_target_properties(mozeria PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 
 # Installed as a desktop program: the binary, its icon sheet, and a menu
 # entry that starts it from the folder holding the sheet.

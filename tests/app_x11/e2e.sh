@@ -4,7 +4,7 @@
 # Cases: pattern, escape, close, no_sheet, no_display.
 set -u
 case_name=$1 build=$2 source=$3
-mozeria=$build/app/mozeria
+mozeria=$build/mozeria
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
