@@ -15,10 +15,14 @@ set_target_properties(mozeria PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINA
 # Installed as a desktop program: the binary, its icon sheet, and a menu
 # entry that starts it from the folder holding the sheet.
 include(GNUInstallDirs)
-set(MOZERIA_BINARY ${CMAKE_INSTALL_FULL_BINDIR}/mozeria)
-set(MOZERIA_DATA_DIR ${CMAKE_INSTALL_FULL_DATADIR}/mozeria)
-configure_file(desktop/mozeria.desktop.in ${CMAKE_CURRENT_BINARY_DIR}/mozeria.desktop @ONLY)
 install(TARGETS mozeria RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/favicons.jpg DESTINATION ${CMAKE_INSTALL_DATADIR}/mozeria)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/mozeria.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The entry names the installed places, so it is written at install time, for
+# whatever prefix the install uses.
+install(CODE "
+  set(MOZERIA_BINARY \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/mozeria\")
+  set(MOZERIA_DATA_DIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/mozeria\")
+  configure_file(${CMAKE_CURRENT_SOURCE_DIR}/desktop/mozeria.desktop.in
+                 \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/mozeria.desktop\" @ONLY)
+  message(STATUS \"Installing: \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/mozeria.desktop\")
+")
