@@ -8,7 +8,6 @@ namespace {
 constexpr int kRecordCapacity = 1 << 16;
 Call record[kRecordCapacity];
 int recordCount = 0;
-bool recordOverflow = false;
 
 constexpr int kFailCapacity = 64;
 struct FailSwitch {
@@ -28,21 +27,16 @@ FailSwitch* FindSwitch(const char* name) {
 
 void Reset() {
   recordCount = 0;
-  recordOverflow = false;
   failCount = 0;
 }
 
 void Record(const char* name, int64_t a, int64_t b) {
-  if (recordCount == kRecordCapacity) {
-    recordOverflow = true;
-    return;
-  }
+  if (recordCount == kRecordCapacity) return;
   record[recordCount++] = Call{name, a, b};
 }
 
 int CallCount() { return recordCount; }
 const Call& CallAt(int i) { return record[i]; }
-bool RecordOverflowed() { return recordOverflow; }
 
 std::vector<std::string> CallNames() {
   std::vector<std::string> names;

@@ -17,12 +17,11 @@ struct Call {
 // Clears the call record and every failure switch.
 void Reset();
 
-// Appends a call to the record (a fixed array; calls past its end are counted
-// but not kept).
+// Appends a call to the record (a fixed array; calls past its end are not
+// kept).
 void Record(const char* name, int64_t a = 0, int64_t b = 0);
 int CallCount();
 const Call& CallAt(int i);
-bool RecordOverflowed();
 
 // Test-side views of the record (these allocate).
 std::vector<std::string> CallNames();
