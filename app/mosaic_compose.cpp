@@ -1,15 +1,29 @@
-// Shipped compose: the fastest path the processor runs, chosen once.
+// Shipped compose: the best kernels this processor runs, chosen once while
+// the program starts and never again.
 #include "app/mosaic.h"
 #include "app/mosaic_fast.h"
+#include "image/image_table.h"
 
-namespace {
-void (*composePath)() = ComposeMosaicSse2;
+// The check may run before the compiler runtime's own start-up code, hence
+// the explicit initialisation.
+bool MosaicCpuHasAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
 }
 
-bool MosaicCpuHasAvx2() { return __builtin_cpu_supports("avx2"); }
+namespace {
+// Made before any other start-up code of the program runs (those have the
+// default, later priority), as the converters are.
+const MosaicKernels kChosen __attribute__((init_priority(101))) =
+    MosaicCpuHasAvx2() ? Avx2MosaicKernels() : Sse2MosaicKernels();
+}  // namespace
 
-void MosaicSelectPath() { composePath = MosaicCpuHasAvx2() ? ComposeMosaicAvx2 : ComposeMosaicSse2; }
+const MosaicKernels& ChosenMosaicKernels() { return kChosen; }
 
-const char* MosaicPathName() { return composePath == ComposeMosaicAvx2 ? "avx2" : "sse2"; }
+void ComposeMosaicWith(const MosaicKernels& kernels) {
+  uint16_t icons[kMosaicBlocks];
+  kernels.chooseIcons(ImageTable[kCameraSlot].pixels, MosaicPackedPalette(), icons);
+  kernels.stampIcons(ImageTable[kSheetSlot].pixels, icons, ImageTable[kScreenSlot].pixels);
+}
 
-void ComposeMosaic() { composePath(); }
+void ComposeMosaic() { ComposeMosaicWith(kChosen); }

@@ -1,5 +1,5 @@
-// The fast compose: the palette packed for packed multiply-adds, and the two
-// paths over it, SSE2 (every x86-64) and AVX2 (chosen at start-up when the
+// The fast compose: the palette packed for packed multiply-adds, and the
+// kernels over it, SSE2 (every x86-64) and AVX2 (chosen at start-up when the
 // processor has it). Both give the reference's screen image bit for bit.
 //
 // The search ranks icons by one 32-bit key instead of distance and number:
@@ -34,28 +34,25 @@ void PackIconPalette(const IconPalette& palette, PackedIconPalette* packed);
 // The packed copy of MosaicPalette(), made by BuildIconPalette.
 const PackedIconPalette& MosaicPackedPalette();
 
-// The nearest icon of each block of a 320 x 240 camera image (stride 320),
-// blocks row by row.
-void MosaicChooseIconsSse2(const Pixel32* camera, const PackedIconPalette& packed,
-                           uint16_t icons[kMosaicBlocks]);
-void MosaicChooseIconsAvx2(const Pixel32* camera, const PackedIconPalette& packed,
-                           uint16_t icons[kMosaicBlocks]);
+// One instruction set's version of the compose's two halves.
+struct MosaicKernels {
+  const char* name;  // "sse2", "avx2"
+  // The nearest icon of each block of a 320 x 240 camera image (stride 320),
+  // blocks row by row.
+  void (*chooseIcons)(const Pixel32* camera, const PackedIconPalette& packed,
+                      uint16_t icons[kMosaicBlocks]);
+  // Copies icon icons[b] of the sheet (stride 1024, at least 80 rows) into
+  // block b's 16 x 16 place of the 640 x 480 screen image (stride 640).
+  void (*stampIcons)(const Pixel32* sheet, const uint16_t icons[kMosaicBlocks], Pixel32* screen);
+};
 
-// Copies icon icons[b] of the sheet (stride 1024, at least 80 rows) into
-// block b's 16 x 16 place of the 640 x 480 screen image (stride 640).
-void MosaicStampIconsSse2(const Pixel32* sheet, const uint16_t icons[kMosaicBlocks],
-                          Pixel32* screen);
-void MosaicStampIconsAvx2(const Pixel32* sheet, const uint16_t icons[kMosaicBlocks],
-                          Pixel32* screen);
-
-// The whole compose on slots 0, 1, 2 and the packed palette, on one path.
-// The AVX2 one only when MosaicCpuHasAvx2().
-void ComposeMosaicSse2();
-void ComposeMosaicAvx2();
-
+const MosaicKernels& Sse2MosaicKernels();  // every x86-64 processor
+const MosaicKernels& Avx2MosaicKernels();  // only for processors with AVX2
 bool MosaicCpuHasAvx2();
-// Points ComposeMosaic at the best path this processor runs. Once, from
-// BuildIconPalette; until then ComposeMosaic takes the SSE2 path.
-void MosaicSelectPath();
-// "avx2" or "sse2": the path ComposeMosaic takes.
-const char* MosaicPathName();
+
+// The kernels ComposeMosaic runs: the best this processor has, chosen once
+// while the program starts.
+const MosaicKernels& ChosenMosaicKernels();
+
+// The whole compose on slots 0, 1, 2 and the packed palette, with `kernels`.
+void ComposeMosaicWith(const MosaicKernels& kernels);

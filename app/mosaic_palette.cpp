@@ -53,5 +53,4 @@ void BuildIconPalette() {
     palette.blue[n] = blue / (kIconSize * kIconSize);
   }
   PackIconPalette(palette, &packed);
-  MosaicSelectPath();
 }

@@ -5,12 +5,14 @@
 #include "image/image_table.h"
 
 void GrabFrame() {
+  CameraState& s = cameraState;
   Pixel32* camera = ImageTable[kCameraSlot].pixels;
   // Without a started camera of at least the crop's size there is nothing to read.
-  if (!source || !camera || frameWidth < kCameraWidth || frameHeight < kCameraHeight) return;
-  if (FAILED(source->CheckoutMemoryBuffer(&grabHandle, &grabPixels, nullptr, nullptr, nullptr,
-                                          nullptr)))
+  if (!s.source || !camera || s.frameWidth < kCameraWidth || s.frameHeight < kCameraHeight) return;
+  if (FAILED(s.source->CheckoutMemoryBuffer(&s.grabHandle, &s.grabPixels, nullptr, nullptr,
+                                            nullptr, nullptr)))
     return;
-  CameraCropMirror(camera, reinterpret_cast<const Pixel32*>(grabPixels), frameWidth, frameHeight);
-  source->CheckinMemoryBuffer(grabHandle, false);
+  CameraCropMirror(camera, reinterpret_cast<const Pixel32*>(s.grabPixels), s.frameWidth,
+                   s.frameHeight);
+  s.source->CheckinMemoryBuffer(s.grabHandle, false);
 }

@@ -6,12 +6,7 @@
 
 static_assert(sizeof kCameraConfigDocument - 1 == 126, "the camera document is fixed");
 
-DSVL_VideoSource* source = nullptr;
-int32_t frameWidth = 0;
-int32_t frameHeight = 0;
-double framesPerSecond = 0;
-MemoryBufferHandle grabHandle;
-BYTE* grabPixels = nullptr;
+CameraState cameraState;
 
 namespace {
 constexpr uintptr_t kHoldTimes[] = {30, 157};  // milliseconds, one per holder thread
@@ -19,6 +14,7 @@ constexpr uintptr_t kHoldTimes[] = {30, 157};  // milliseconds, one per holder t
 
 DWORD WINAPI CameraHolderThread(LPVOID holdMilliseconds) {
   DWORD hold = (DWORD)(uintptr_t)holdMilliseconds;
+  DSVL_VideoSource* source = cameraState.source;  // set before the threads start
   for (;;) {
     if (source->WaitForNextSample(-1) != 0) continue;
     MemoryBufferHandle handle;
@@ -32,24 +28,25 @@ DWORD WINAPI CameraHolderThread(LPVOID holdMilliseconds) {
 
 // Each step that fails ends the start with false; nothing made so far is undone.
 bool CameraStart() {
+  CameraState& s = cameraState;
   CoInitialize(nullptr);
-  source = new DSVL_VideoSource();
-  if (FAILED(source->BuildGraphFromXMLString(kCameraConfigDocument))) return false;
+  s.source = new DSVL_VideoSource();
+  if (FAILED(s.source->BuildGraphFromXMLString(kCameraConfigDocument))) return false;
 
   LONG width = 0, height = 0;
-  if (FAILED(source->GetCurrentMediaFormat(&width, &height, &framesPerSecond, nullptr)))
+  if (FAILED(s.source->GetCurrentMediaFormat(&width, &height, &s.framesPerSecond, nullptr)))
     return false;
-  frameWidth = width;
-  frameHeight = height;
+  s.frameWidth = width;
+  s.frameHeight = height;
   // The grab crops 320 x 240 out of every frame; a smaller one would be read
   // outside its buffer.
-  if (frameWidth < kCameraWidth || frameHeight < kCameraHeight) return false;
+  if (s.frameWidth < kCameraWidth || s.frameHeight < kCameraHeight) return false;
 
   _PIXELFORMAT pixelFormat;
-  if (FAILED(source->GetCurrentMediaFormat(&width, &height, &framesPerSecond, &pixelFormat)))
+  if (FAILED(s.source->GetCurrentMediaFormat(&width, &height, &s.framesPerSecond, &pixelFormat)))
     return false;
-  if (FAILED(source->EnableMemoryBuffer(3, 3))) return false;
-  if (FAILED(source->Run())) return false;
+  if (FAILED(s.source->EnableMemoryBuffer(3, 3))) return false;
+  if (FAILED(s.source->Run())) return false;
 
   for (uintptr_t hold : kHoldTimes)
     CreateThread(nullptr, 0, CameraHolderThread, (LPVOID)hold, 0, nullptr);

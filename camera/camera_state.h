@@ -12,12 +12,15 @@ constexpr char kCameraConfigDocument[] =
     "<?xml version=\"1.0\"?><dsvl_input><camera show_format_dialog=\"true\"><pixel_format>"
     "<RGB32/></pixel_format></camera></dsvl_input>";
 
-extern DSVL_VideoSource* source;  // created once, never stopped or destroyed
-extern int32_t frameWidth;        // pixels per delivered frame row
-extern int32_t frameHeight;       // rows per delivered frame
-extern double framesPerSecond;    // reported; not used further
-extern MemoryBufferHandle grabHandle;  // the main thread's checkout
-extern BYTE* grabPixels;
+struct CameraState {
+  DSVL_VideoSource* source;  // created once, never stopped or destroyed
+  int32_t frameWidth;        // pixels per delivered frame row
+  int32_t frameHeight;       // rows per delivered frame
+  double framesPerSecond;    // reported; not used further
+  MemoryBufferHandle grabHandle;  // the main thread's checkout
+  BYTE* grabPixels;
+};
+extern CameraState cameraState;
 
 // Holds each new sample buffer for `holdMilliseconds` (the thread's argument),
 // forever.

@@ -30,7 +30,7 @@ void Copy32(const Pixel32* in, void* destination, int32_t count) {
   } else {
     done = StreamBlocks128(in, out, count);
   }
-  TailCopy32(in + done, out + 4 * done, count - done);
+  ReferenceCopy32(in + done, out + 4 * done, count - done);
 }
 
 // Byte shuffles, the same in both 16-byte lanes; index -128 writes a zero.
@@ -63,7 +63,7 @@ void Swap32(const Pixel32* in, void* destination, int32_t count) {
   const __m128i shuffle4 = _mm256_castsi256_si128(shuffle);
   for (int32_t groups = count % 32 / 4; groups > 0; --groups, in += 4, out += 16)
     Store128(out, _mm_shuffle_epi8(Load128(in), shuffle4));
-  TailSwap32(in, out, count % 4);
+  ReferenceSwap32(in, out, count % 4);
 }
 
 // 32 pixels into 96 bytes. Each register of eight pixels is packed within
@@ -94,13 +94,13 @@ inline void Groups24(const Pixel32*& in, uint8_t*& out, int32_t count, __m256i s
 void Convert24Group(const Pixel32* in, void* destination, int32_t count) {
   uint8_t* out = static_cast<uint8_t*>(destination);
   Groups24(in, out, count, Pack24Shuffle());
-  Tail24(in, out, count % 4);
+  Reference24(in, out, count % 4);
 }
 
 void Convert24SwapGroup(const Pixel32* in, void* destination, int32_t count) {
   uint8_t* out = static_cast<uint8_t*>(destination);
   Groups24(in, out, count, Pack24SwapShuffle());
-  Tail24Swap(in, out, count % 4);
+  Reference24Swap(in, out, count % 4);
 }
 
 // As Words565x4 and Words555x4 in converters_x86.h, on eight pixels; the
@@ -145,25 +145,25 @@ inline void Groups555(const Pixel32*& in, uint8_t*& out, int32_t count, __m128i 
 void Convert565Group(const Pixel32* in, void* destination, int32_t count) {
   uint8_t* out = static_cast<uint8_t*>(destination);
   Groups565(in, out, count, Weights565());
-  Tail565(in, out, count % 4);
+  Reference565(in, out, count % 4);
 }
 
 void Convert565SwapGroup(const Pixel32* in, void* destination, int32_t count) {
   uint8_t* out = static_cast<uint8_t*>(destination);
   Groups565(in, out, count, Weights565Swap());
-  Tail565Swap(in, out, count % 4);
+  Reference565Swap(in, out, count % 4);
 }
 
 void Convert555Group(const Pixel32* in, void* destination, int32_t count) {
   uint8_t* out = static_cast<uint8_t*>(destination);
   Groups555(in, out, count, Weights555());
-  Tail555(in, out, count % 8);
+  Reference555(in, out, count % 8);
 }
 
 void Convert555SwapGroup(const Pixel32* in, void* destination, int32_t count) {
   uint8_t* out = static_cast<uint8_t*>(destination);
   Groups555(in, out, count, Weights555Swap());
-  Tail555Swap(in, out, count % 8);
+  Reference555Swap(in, out, count % 8);
 }
 
 }  // namespace

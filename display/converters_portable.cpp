@@ -1,8 +1,11 @@
 // Group phases on plain 64-bit words, two pixels per word, for processors
 // without a vector version here. Each 32-bit half of a word is one pixel;
 // every mask below holds its field in both halves, and no shift moves a
-// field's bits out of its own half.
-#include "display/converters_tail.h"
+// field's bits out of its own half. The pixels left over after the last group
+// go to the references.
+#include <cstring>
+
+#include "display/converters_reference.h"
 #include "display/converters_variants.h"
 
 namespace {
@@ -46,7 +49,7 @@ void Copy32(const Pixel32* in, void* destination, int32_t count) {
     for (int k = 0; k < 8; ++k) w[k] = Load64(in + 2 * k);
     for (int k = 0; k < 8; ++k) Store64(out + 8 * k, w[k]);
   }
-  TailCopy32(in, out, count % 16);
+  ReferenceCopy32(in, out, count % 16);
 }
 
 void Swap32(const Pixel32* in, void* destination, int32_t count) {
@@ -55,7 +58,7 @@ void Swap32(const Pixel32* in, void* destination, int32_t count) {
     Store64(out, SwapRedBlue(Load64(in)));
     Store64(out + 8, SwapRedBlue(Load64(in + 2)));
   }
-  TailSwap32(in, out, count % 4);
+  ReferenceSwap32(in, out, count % 4);
 }
 
 // Four pixels make 12 bytes: one 8-byte store and one 4-byte store.
@@ -68,14 +71,14 @@ void Convert24Group(const Pixel32* in, void* destination, int32_t count) {
   uint8_t* out = static_cast<uint8_t*>(destination);
   for (int32_t groups = count / 4; groups > 0; --groups, in += 4, out += 12)
     Store24Group(out, Pack24(Load64(in)), Pack24(Load64(in + 2)));
-  Tail24(in, out, count % 4);
+  Reference24(in, out, count % 4);
 }
 
 void Convert24SwapGroup(const Pixel32* in, void* destination, int32_t count) {
   uint8_t* out = static_cast<uint8_t*>(destination);
   for (int32_t groups = count / 4; groups > 0; --groups, in += 4, out += 12)
     Store24Group(out, Pack24(SwapRedBlue(Load64(in))), Pack24(SwapRedBlue(Load64(in + 2))));
-  Tail24Swap(in, out, count % 4);
+  Reference24Swap(in, out, count % 4);
 }
 
 template <uint64_t (*Fields)(uint64_t)>
@@ -87,14 +90,14 @@ void Convert565Group(const Pixel32* in, void* destination, int32_t count) {
   uint8_t* out = static_cast<uint8_t*>(destination);
   for (int32_t groups = count / 4; groups > 0; --groups, in += 4, out += 8)
     Store64(out, FourWords<Fields565>(in));
-  Tail565(in, out, count % 4);
+  Reference565(in, out, count % 4);
 }
 
 void Convert565SwapGroup(const Pixel32* in, void* destination, int32_t count) {
   uint8_t* out = static_cast<uint8_t*>(destination);
   for (int32_t groups = count / 4; groups > 0; --groups, in += 4, out += 8)
     Store64(out, FourWords<Fields565Swap>(in));
-  Tail565Swap(in, out, count % 4);
+  Reference565Swap(in, out, count % 4);
 }
 
 void Convert555Group(const Pixel32* in, void* destination, int32_t count) {
@@ -103,7 +106,7 @@ void Convert555Group(const Pixel32* in, void* destination, int32_t count) {
     Store64(out, FourWords<Fields555>(in));
     Store64(out + 8, FourWords<Fields555>(in + 4));
   }
-  Tail555(in, out, count % 8);
+  Reference555(in, out, count % 8);
 }
 
 void Convert555SwapGroup(const Pixel32* in, void* destination, int32_t count) {
@@ -112,7 +115,7 @@ void Convert555SwapGroup(const Pixel32* in, void* destination, int32_t count) {
     Store64(out, FourWords<Fields555Swap>(in));
     Store64(out + 8, FourWords<Fields555Swap>(in + 4));
   }
-  Tail555Swap(in, out, count % 8);
+  Reference555Swap(in, out, count % 8);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace {
 void Copy32(const Pixel32* in, void* destination, int32_t count) {
   uint8_t* out = static_cast<uint8_t*>(destination);
   int32_t done = StreamBlocks128(in, out, count);
-  TailCopy32(in + done, out + 4 * done, count - done);
+  ReferenceCopy32(in + done, out + 4 * done, count - done);
 }
 
 void Swap32(const Pixel32* in, void* destination, int32_t count) {
@@ -25,7 +25,7 @@ void Swap32(const Pixel32* in, void* destination, int32_t count) {
     Store128(out + 48, SwapRedBlue128(v3));
   }
   for (; groups > 0; --groups, in += 4, out += 16) Store128(out, SwapRedBlue128(Load128(in)));
-  TailSwap32(in, out, count % 4);
+  ReferenceSwap32(in, out, count % 4);
 }
 
 template <bool swap>
@@ -46,13 +46,13 @@ inline void Groups24(const Pixel32*& in, uint8_t*& out, int32_t count) {
 void Convert24Group(const Pixel32* in, void* destination, int32_t count) {
   uint8_t* out = static_cast<uint8_t*>(destination);
   Groups24<false>(in, out, count);
-  Tail24(in, out, count % 4);
+  Reference24(in, out, count % 4);
 }
 
 void Convert24SwapGroup(const Pixel32* in, void* destination, int32_t count) {
   uint8_t* out = static_cast<uint8_t*>(destination);
   Groups24<true>(in, out, count);
-  Tail24Swap(in, out, count % 4);
+  Reference24Swap(in, out, count % 4);
 }
 
 // Eight 16-bit output words from eight pixels.
@@ -85,25 +85,25 @@ inline void Groups16(const Pixel32*& in, uint8_t*& out, int32_t count, __m128i w
 void Convert565Group(const Pixel32* in, void* destination, int32_t count) {
   uint8_t* out = static_cast<uint8_t*>(destination);
   Groups16<true>(in, out, count, Weights565());
-  Tail565(in, out, count % 4);
+  Reference565(in, out, count % 4);
 }
 
 void Convert565SwapGroup(const Pixel32* in, void* destination, int32_t count) {
   uint8_t* out = static_cast<uint8_t*>(destination);
   Groups16<true>(in, out, count, Weights565Swap());
-  Tail565Swap(in, out, count % 4);
+  Reference565Swap(in, out, count % 4);
 }
 
 void Convert555Group(const Pixel32* in, void* destination, int32_t count) {
   uint8_t* out = static_cast<uint8_t*>(destination);
   Groups16<false>(in, out, count, Weights555());
-  Tail555(in, out, count % 8);
+  Reference555(in, out, count % 8);
 }
 
 void Convert555SwapGroup(const Pixel32* in, void* destination, int32_t count) {
   uint8_t* out = static_cast<uint8_t*>(destination);
   Groups16<false>(in, out, count, Weights555Swap());
-  Tail555Swap(in, out, count % 8);
+  Reference555Swap(in, out, count % 8);
 }
 
 }  // namespace

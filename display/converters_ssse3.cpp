@@ -35,7 +35,7 @@ void Swap32(const Pixel32* in, void* destination, int32_t count) {
     Store128(out + 48, _mm_shuffle_epi8(v3, shuffle));
   }
   for (; groups > 0; --groups, in += 4, out += 16) Store128(out, _mm_shuffle_epi8(Load128(in), shuffle));
-  TailSwap32(in, out, count % 4);
+  ReferenceSwap32(in, out, count % 4);
 }
 
 inline void Groups24(const Pixel32*& in, uint8_t*& out, int32_t count, __m128i shuffle) {
@@ -49,13 +49,13 @@ inline void Groups24(const Pixel32*& in, uint8_t*& out, int32_t count, __m128i s
 void Convert24Group(const Pixel32* in, void* destination, int32_t count) {
   uint8_t* out = static_cast<uint8_t*>(destination);
   Groups24(in, out, count, Pack24Shuffle());
-  Tail24(in, out, count % 4);
+  Reference24(in, out, count % 4);
 }
 
 void Convert24SwapGroup(const Pixel32* in, void* destination, int32_t count) {
   uint8_t* out = static_cast<uint8_t*>(destination);
   Groups24(in, out, count, Pack24SwapShuffle());
-  Tail24Swap(in, out, count % 4);
+  Reference24Swap(in, out, count % 4);
 }
 
 }  // namespace

@@ -9,6 +9,11 @@
 
 #include "display/converters.h"
 
+// A Pixel32 in memory is B, G, R, fourth byte, and 16-bit output words go low
+// byte first: the word loads and stores of the fast versions rely on a
+// little-endian processor.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "little-endian processors only");
+
 struct ConverterSet {
   const char* name;
   PixelConverter copy32, swap32, convert24, convert24Swap;

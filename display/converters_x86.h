@@ -1,12 +1,16 @@
 // 128-bit steps shared by the SSE2 and AVX2 versions of the converters:
 // whole groups on SSE2 instructions (four pixels per register) and the
-// cache-bypassing block copy. Internal linkage, like converters_tail.h, so
-// that each file gets the copy built for its own instruction set.
+// cache-bypassing block copy. Internal linkage, so that each file gets the
+// copy built for its own instruction set (an inline function with external
+// linkage could have its AVX2-built copy picked by the linker for every
+// caller). The pixels left over after the last group go to the references.
 #pragma once
 
 #include <emmintrin.h>
 
-#include "display/converters_tail.h"
+#include <cstring>
+
+#include "display/converters_reference.h"
 
 namespace {
 

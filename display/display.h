@@ -16,3 +16,8 @@ const char* DisplayFailure();
 // Releases whatever open made and switches the screen saver on.
 void DisplayClose();
 LRESULT DisplayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The system menu's zoom commands: this base with the factor in the low three
+// bits ("Zoom 1 x 1" is 0x401, "Zoom 2 x 2" 0x402, "Zoom 4 x 4" 0x404). The
+// window procedure takes every command from 0x400 to 0x40F as a zoom.
+constexpr UINT kDisplayZoomCommand = 0x400;

@@ -15,7 +15,8 @@ int Fail(const char* why) {
   return 0;
 }
 
-constexpr UINT kZoomCommands[] = {0x401, 0x402, 0x404};
+constexpr UINT kZoomCommands[] = {kDisplayZoomCommand | 1, kDisplayZoomCommand | 2,
+                                  kDisplayZoomCommand | 4};
 const char* const kZoomTexts[] = {"Zoom 1 x 1", "Zoom 2 x 2", "Zoom 4 x 4"};
 
 void FillWindowClass(WNDCLASSA& c, const char* title, int windowed) {

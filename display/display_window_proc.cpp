@@ -26,7 +26,7 @@ LRESULT WindowedProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
       return 0;
     case WM_SYSCOMMAND:
-      if ((wParam & 0xFFFFFFF0u) == 0x400) {
+      if ((wParam & 0xFFFFFFF0u) == kDisplayZoomCommand) {
         Zoom(window, (int32_t)(wParam & 7));
         return 0;
       }

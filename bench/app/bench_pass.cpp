@@ -36,7 +36,7 @@ bool Started() {
 }
 
 void Zoom(int factor) {
-  DisplayWindowProc(DisplayStateView().window, WM_SYSCOMMAND, 0x400 | factor, 0);
+  DisplayWindowProc(DisplayStateView().window, WM_SYSCOMMAND, kDisplayZoomCommand | factor, 0);
   for (int i = 0; i < 20; ++i) AppPass();  // let the window settle at its new size
 }
 

@@ -24,7 +24,7 @@ void BM_DisplayUpdateX11(benchmark::State& state) {
   }
   std::vector<Pixel32> picture(640 * 480);
   for (size_t i = 0; i < picture.size(); ++i) picture[i] = (Pixel32)(i * 2654435761u);
-  DisplayWindowProc(DisplayStateView().window, WM_SYSCOMMAND, 0x400 | (WPARAM)zoom, 0);
+  DisplayWindowProc(DisplayStateView().window, WM_SYSCOMMAND, kDisplayZoomCommand | (WPARAM)zoom, 0);
   for (int i = 0; i < 20; ++i) DisplayUpdate(picture.data());  // the resize settles
   RECT client{};
   GetClientRect(DisplayStateView().window, &client);

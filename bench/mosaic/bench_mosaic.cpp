@@ -40,6 +40,9 @@ void SetUpSlots() {
   BuildIconPalette();
 }
 
+void ComposeSse2() { ComposeMosaicWith(Sse2MosaicKernels()); }
+void ComposeAvx2() { ComposeMosaicWith(Avx2MosaicKernels()); }
+
 template <void (*Compose)()>
 void Frame(benchmark::State& state) {
   SetUpSlots();
@@ -59,42 +62,42 @@ bool SkipWithoutAvx2(benchmark::State& state) {
 void BM_ComposeReference(benchmark::State& state) { Frame<ComposeMosaicReference>(state); }
 void BM_ComposeShipped(benchmark::State& state) {
   Frame<ComposeMosaic>(state);
-  state.SetLabel(MosaicPathName());
+  state.SetLabel(ChosenMosaicKernels().name);
 }
-void BM_ComposeSse2(benchmark::State& state) { Frame<ComposeMosaicSse2>(state); }
+void BM_ComposeSse2(benchmark::State& state) { Frame<ComposeSse2>(state); }
 void BM_ComposeAvx2(benchmark::State& state) {
-  if (!SkipWithoutAvx2(state)) Frame<ComposeMosaicAvx2>(state);
+  if (!SkipWithoutAvx2(state)) Frame<ComposeAvx2>(state);
 }
 
-template <void (*Choose)(const Pixel32*, const PackedIconPalette&, uint16_t*)>
+template <const MosaicKernels& (*Kernels)()>
 void ChooseAlone(benchmark::State& state) {
   SetUpSlots();
   uint16_t icons[kMosaicBlocks];
   for (auto _ : state) {
-    Choose(ImageTable[kCameraSlot].pixels, MosaicPackedPalette(), icons);
+    Kernels().chooseIcons(ImageTable[kCameraSlot].pixels, MosaicPackedPalette(), icons);
     benchmark::DoNotOptimize(icons);
     benchmark::ClobberMemory();
   }
 }
-void BM_ChooseSse2(benchmark::State& state) { ChooseAlone<MosaicChooseIconsSse2>(state); }
+void BM_ChooseSse2(benchmark::State& state) { ChooseAlone<Sse2MosaicKernels>(state); }
 void BM_ChooseAvx2(benchmark::State& state) {
-  if (!SkipWithoutAvx2(state)) ChooseAlone<MosaicChooseIconsAvx2>(state);
+  if (!SkipWithoutAvx2(state)) ChooseAlone<Avx2MosaicKernels>(state);
 }
 
-template <void (*Stamp)(const Pixel32*, const uint16_t*, Pixel32*)>
+template <const MosaicKernels& (*Kernels)()>
 void StampsAlone(benchmark::State& state) {
   SetUpSlots();
   uint16_t icons[kMosaicBlocks];
-  MosaicChooseIconsSse2(ImageTable[kCameraSlot].pixels, MosaicPackedPalette(), icons);
+  Sse2MosaicKernels().chooseIcons(ImageTable[kCameraSlot].pixels, MosaicPackedPalette(), icons);
   for (auto _ : state) {
-    Stamp(ImageTable[kSheetSlot].pixels, icons, ImageTable[kScreenSlot].pixels);
+    Kernels().stampIcons(ImageTable[kSheetSlot].pixels, icons, ImageTable[kScreenSlot].pixels);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * kScreenWidth * kScreenHeight * sizeof(Pixel32));
 }
-void BM_StampsSse2(benchmark::State& state) { StampsAlone<MosaicStampIconsSse2>(state); }
+void BM_StampsSse2(benchmark::State& state) { StampsAlone<Sse2MosaicKernels>(state); }
 void BM_StampsAvx2(benchmark::State& state) {
-  if (!SkipWithoutAvx2(state)) StampsAlone<MosaicStampIconsAvx2>(state);
+  if (!SkipWithoutAvx2(state)) StampsAlone<Avx2MosaicKernels>(state);
 }
 
 BENCHMARK(BM_ComposeReference)->Unit(benchmark::kMicrosecond);

@@ -414,7 +414,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM) {
 BOOL SetWindowPos(HWND window, HWND, int x, int y, int cx, int cy, UINT flags) {
   Window* w = FromHandle(window);
   if (!w) return FALSE;
-  if (!(flags & 0x1)) {  // SWP_NOSIZE
+  if (!(flags & SWP_NOSIZE)) {
     int oldWidth = 0, oldHeight = 0;
     SDL_GetWindowSize(w->sdl, &oldWidth, &oldHeight);
     int width = cx - w->frame.left - w->frame.right, height = cy - w->frame.top - w->frame.bottom;
@@ -428,7 +428,7 @@ BOOL SetWindowPos(HWND window, HWND, int x, int y, int cx, int cy, UINT flags) {
   }
   // SDL places the client area and moves the frame by what the window
   // manager told it the frame is.
-  if (!(flags & 0x2)) SDL_SetWindowPosition(w->sdl, x + w->frame.left, y + w->frame.top);  // SWP_NOMOVE
+  if (!(flags & SWP_NOMOVE)) SDL_SetWindowPosition(w->sdl, x + w->frame.left, y + w->frame.top);
   return TRUE;
 }
 

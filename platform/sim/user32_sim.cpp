@@ -405,11 +405,11 @@ BOOL SetWindowPos(HWND window, HWND, int x, int y, int cx, int cy, UINT flags) {
   Window* w = FromHandle(window);
   if (!w) return FALSE;
   const int width = cx < 0 ? 0 : cx, height = cy < 0 ? 0 : cy;
-  if (!(flags & 0x2)) {  // SWP_NOMOVE
+  if (!(flags & SWP_NOMOVE)) {
     w->x = x;
     w->y = y;
   }
-  if (!(flags & 0x1)) {  // SWP_NOSIZE
+  if (!(flags & SWP_NOSIZE)) {
     if ((width != w->width || height != w->height) && (w->classStyle & (CS_HREDRAW | CS_VREDRAW)))
       w->invalid = true;
     w->width = width;

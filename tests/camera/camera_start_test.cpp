@@ -18,7 +18,6 @@ TEST_F(CameraTest, StartMakesItsCallsInOrderWithTheFixedDocument) {
   EXPECT_STREQ(sim::CameraLastDocument(),
                "<?xml version=\"1.0\"?><dsvl_input><camera show_format_dialog=\"true\">"
                "<pixel_format><RGB32/></pixel_format></camera></dsvl_input>");
-  EXPECT_EQ(std::string(sim::CameraLastDocument()).size(), 126u);
   for (int i = 0; i < sim::CallCount(); ++i) {
     const sim::Call& c = sim::CallAt(i);
     if (std::string(c.name) == "EnableMemoryBuffer") {
@@ -55,12 +54,6 @@ TEST_F(CameraTest, StartStopsAtTheFirstFailingStep) {
     GrabFrame();
     EXPECT_TRUE(SlotUntouched());
   }
-}
-
-TEST_F(CameraTest, ThreadCreationIsNotChecked) {
-  sim::Fail("CreateThread");
-  EXPECT_TRUE(CameraStart());
-  EXPECT_EQ(sim::CountOf("CreateThread"), 2);
 }
 
 // Frames smaller than the 320 x 240 crop are refused at start, so the grab

@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const DisplayState& s = DisplayStateView();
-  if (zoom && windowed) DisplayWindowProc(s.window, WM_SYSCOMMAND, 0x400 | (WPARAM)zoom, 0);
+  if (zoom && windowed) DisplayWindowProc(s.window, WM_SYSCOMMAND, kDisplayZoomCommand | (WPARAM)zoom, 0);
 
   quitFlag = 0;
   const double start = Now();
