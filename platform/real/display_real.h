@@ -13,7 +13,7 @@
 namespace real {
 
 // Starts SDL's video once (with the hints the display needs); false when
-// there is no display to talk to.
+// there is no display to talk to, with the last error saying why.
 bool VideoReady();
 
 // ---- Windows (user32_sdl.cpp) ------------------------------------------
