@@ -103,6 +103,13 @@ class X11Display : public ::testing::Test {
     return wrong;
   }
 
+  // Pixels of the client area that differ from the picture shown at 1 x 1.
+  int ShownPictureMismatches() {
+    const RECT c = ClientOnScreen();
+    return Mismatches(c.left, c.top, 640, 480,
+                      [&](int px, int py) { return (unsigned long)(Picture(px, py) & 0xFFFFFF); });
+  }
+
   // The window with this name (under a window manager, inside its frame), or None.
   Window FindWindow(const char* name, Window under = None, int depth = 0) {
     if (under == None) under = DefaultRootWindow(x);
@@ -354,10 +361,7 @@ TEST_F(Depth24, HugeWindowShowsThePictureAgainOnceSmall) {
   XSync(x, False);
   ASSERT_TRUE(UpdateUntil(clientIs(640, 480)));
   UpdateFor(0.3);
-  const RECT c = ClientOnScreen();
-  EXPECT_EQ(Mismatches(c.left, c.top, 640, 480,
-                       [&](int px, int py) { return (unsigned long)(Picture(px, py) & 0xFFFFFF); }),
-            0);
+  EXPECT_EQ(ShownPictureMismatches(), 0);
 
   SetWindowPos(DisplayStateView().window, nullptr, 0, 0, 9000, 500, SWP_NOZORDER);
   EXPECT_TRUE(UpdateUntil(clientIs(8192, 500)));
@@ -380,10 +384,7 @@ TEST_F(Depth24, WindowDestroyedByAnotherClientIsClosed) {
   quitFlag = 0;
   ASSERT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 1);
   UpdateFor(0.3);
-  const RECT c = ClientOnScreen();
-  EXPECT_EQ(Mismatches(c.left, c.top, 640, 480,
-                       [&](int px, int py) { return (unsigned long)(Picture(px, py) & 0xFFFFFF); }),
-            0);
+  EXPECT_EQ(ShownPictureMismatches(), 0);
   EXPECT_EQ(quitFlag, 0);
 }
 
