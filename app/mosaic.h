@@ -14,8 +14,8 @@ struct IconPalette {
 };
 
 // Ends the program with one line on standard error and status 1 when the icon
-// sheet in slot 2 is too small for the engine (narrower than 1024 pixels or
-// shorter than 80 rows). `path` names the file in that line.
+// sheet in slot 2 does not fit the engine (not 1024 pixels wide, or shorter
+// than 80 rows). `path` names the file in that line.
 void CheckIconSheetSize(const char* path);
 
 // Measures the icons of slot 2 into the palette. Once, after the sheet is loaded.

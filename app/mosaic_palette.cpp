@@ -16,9 +16,13 @@ const PackedIconPalette& MosaicPackedPalette() { return packed; }
 
 void CheckIconSheetSize(const char* path) {
   const ImageSlot& sheet = ImageTable[kSheetSlot];
-  if (sheet.pixels && sheet.width >= kSheetStride && sheet.height >= kSheetMinHeight) return;
-  std::fprintf(stderr, "\"%s\" is %d x %d pixels; an icon sheet must be at least %d x %d\n", path,
-               (int)sheet.width, (int)sheet.height, kSheetStride, kSheetMinHeight);
+  // The engine reads the sheet with the fixed stride: any other width would
+  // give the wrong icons, a narrower one rows beyond its buffer.
+  if (sheet.pixels && sheet.width == kSheetStride && sheet.height >= kSheetMinHeight) return;
+  std::fprintf(stderr,
+               "\"%s\" is %d x %d pixels; an icon sheet must be %d pixels wide and at least %d "
+               "high\n",
+               path, (int)sheet.width, (int)sheet.height, kSheetStride, kSheetMinHeight);
   std::exit(1);
 }
 

@@ -110,6 +110,50 @@ int OpenFullscreen(DisplayState& s, const char* title) {
   return 1;
 }
 
+// A failed platform call: the platform's own words for its last error, or
+// `otherwise` with the code when it has none.
+int FailWithLastError(const char* otherwise) {
+  const DWORD code = GetLastError();
+  char words[sizeof failure];
+  DWORD length = code ? FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                       nullptr, code, 0, words, sizeof words, nullptr)
+                      : 0;
+  // System messages end in a full stop and a line end; ours is a phrase.
+  while (length > 0 && (words[length - 1] == '\n' || words[length - 1] == '\r' ||
+                        words[length - 1] == '.' || words[length - 1] == ' '))
+    words[--length] = '\0';
+  if (length > 0) return Fail(words);
+  if (code) {
+    std::snprintf(failure, sizeof failure, "%s (error %u)", otherwise, (unsigned)code);
+    return 0;
+  }
+  return Fail(otherwise);
+}
+
+int CountBits(DWORD mask) {
+  int n = 0;
+  for (; mask; mask &= mask - 1) ++n;
+  return n;
+}
+
+// The screen's format in the user's terms: its colour depth and layout.
+int FailForFormat(const DDPIXELFORMAT& f) {
+  char format[64];
+  if (f.dwFlags & DDPF_RGB) {
+    const int red = CountBits(f.dwRBitMask), green = CountBits(f.dwGBitMask),
+              blue = CountBits(f.dwBBitMask);
+    std::snprintf(format, sizeof format, "%d bits per pixel, RGB %d-%d-%d", red + green + blue, red,
+                  green, blue);
+  } else {
+    std::snprintf(format, sizeof format, "%u bits per pixel, %s", (unsigned)f.dwRGBBitCount,
+                  f.dwFlags & DDPF_PALETTEINDEXED8 ? "palette" : "not RGB");
+  }
+  std::snprintf(failure, sizeof failure,
+                "the screen's pixel format (%s) is not supported; use a 16-, 24- or 32-bit screen",
+                format);
+  return 0;
+}
+
 }  // namespace
 
 const char* DisplayFailure() { return failure; }
@@ -127,7 +171,7 @@ int DisplayOpen(const char* title, int width, int height, int windowed) {
   // An entry comes untyped; void (*)() is the type that converts to any other.
   auto create = reinterpret_cast<LPDIRECTDRAWCREATE>(reinterpret_cast<void (*)()>(entry));
   if (FAILED(create(nullptr, &s.directDraw, nullptr)))
-    return Fail("no DirectDraw object could be made: there is no screen to draw on (no X display?)");
+    return FailWithLastError("no DirectDraw object could be made");
 
   FillWindowClass(s.windowClass, title, windowed);
   RegisterClassA(&s.windowClass);
@@ -142,15 +186,7 @@ int DisplayOpen(const char* title, int width, int height, int windowed) {
   if (format.dwFlags & DDPF_RGB)  // not a palette or other non-RGB display
     s.converter = SelectConverter(format.dwRGBBitCount, format.dwRBitMask, format.dwGBitMask,
                                   format.dwBBitMask);
-  if (!s.converter) {
-    std::snprintf(failure, sizeof failure,
-                  "the screen's pixel format (%u bits per pixel, %s, masks 0x%X 0x%X 0x%X) is not "
-                  "supported; use a 15, 16, 24 or 32-bit RGB screen",
-                  (unsigned)format.dwRGBBitCount, format.dwFlags & DDPF_RGB ? "RGB" : "not RGB",
-                  (unsigned)format.dwRBitMask, (unsigned)format.dwGBitMask,
-                  (unsigned)format.dwBBitMask);
-    return 0;
-  }
+  if (!s.converter) return FailForFormat(format);
 
   SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, FALSE, nullptr, 0);
   return 1;

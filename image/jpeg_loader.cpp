@@ -3,6 +3,10 @@
 // Pixel32 words in an image slot.
 #include "image/jpeg_loader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,8 +21,29 @@
 #error "the icon sheet loader needs the JPEG library's 6b interface (JPEG_LIB_VERSION 62)"
 #endif
 
+namespace {
+
+// Opens `path` for reading in binary mode, or gives null when it is not a
+// regular file. Opening does not block: a FIFO without a writer would hang
+// the program for good, and a device would be read until the library gives
+// up. Symbolic links are followed, so a link to a sheet still works.
+FILE* OpenRegularFile(const char* path) {
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  const int flags = fcntl(fd, F_GETFL);
+  FILE* file = nullptr;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flags != -1 &&
+      fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
+    file = fdopen(fd, "rb");
+  if (!file) close(fd);
+  return file;
+}
+
+}  // namespace
+
 void ReadJpegFile(const char* path, int32_t* width, int32_t* height, uint8_t** rgb) {
-  FILE* file = std::fopen(path, "rb");
+  FILE* file = OpenRegularFile(path);
   if (!file) {
     std::fprintf(stderr, "can't open \"%s\" for reading\n", path);
     std::exit(1);

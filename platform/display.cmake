@@ -15,6 +15,7 @@ target_sources(platform_real PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/real/user32_sdl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/real/system_menu_gtk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/real/window_frame_x11.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/real/window_x11.cpp
   ${CMAKE_CURRENT_LIST_DIR}/real/screensaver_x11.cpp
   ${CMAKE_CURRENT_LIST_DIR}/real/ddraw_sdl.cpp)
 target_link_libraries(platform_real PUBLIC PkgConfig::DISPLAY_REAL)

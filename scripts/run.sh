@@ -16,6 +16,8 @@ fi
 
 echo "No display found: running Mozeria for a few seconds on a virtual X server."
 shot="$here/build/mozeria-screenshot.png"
+# set -e would end this script at a failing run, before its status is told.
+status=0
 "$here/tests/support/with_xvfb.sh" -size 1024x768 -- bash -c '
   set -u
   "$1/build/mozeria" &
@@ -28,7 +30,6 @@ shot="$here/build/mozeria-screenshot.png"
   import -window root "$2"
   xdotool key Escape
   wait $pid
-' _ "$here" "$shot"
-status=$?
+' _ "$here" "$shot" || status=$?
 echo "Mozeria ended with status $status. Screenshot: $shot"
 exit $status

@@ -3,7 +3,10 @@
 // off); offscreen surfaces and back buffers are SDL surfaces of that same
 // format, so a blit is a plain or nearest-scaled copy, never a conversion.
 // A window surface that SDL replaced (after a resize or a mode change) makes
-// the primary lost until Restore fetches the new one.
+// the primary lost until Restore fetches the new one; so does a window too
+// large for its surface to be had, until it is smaller again. A screen whose
+// format SDL cannot draw in (8-bit palette, 30-bit colour) still gets a
+// primary, for ever lost, that reports the format; the display refuses it.
 #include "display_real.h"
 
 namespace {
@@ -68,7 +71,8 @@ class RealDirectDraw final : public IDirectDraw {
   DWORD level = 0;
   HWND window = nullptr;
   bool modeSet = false;
-  Uint32 displayFormat = SDL_PIXELFORMAT_UNKNOWN;  // of the primary, once made
+  Uint32 displayFormat = SDL_PIXELFORMAT_UNKNOWN;  // memory layout of the primary, once made
+  DDPIXELFORMAT screenFormat{};                    // what the primary reports
   RealSurface* surfaces[kMaxChildren] = {};
   RealClipper* clippers[kMaxChildren] = {};
 
@@ -115,7 +119,7 @@ void FormatOf(const SDL_PixelFormat* f, DDPIXELFORMAT* out) {
   *out = DDPIXELFORMAT{};
   out->dwSize = DDPIXELFORMAT_SIZE;
   out->dwRGBBitCount = (DWORD)f->BytesPerPixel * 8;
-  if (f->palette) {
+  if (f->palette || SDL_ISPIXELFORMAT_INDEXED(f->format)) {
     out->dwFlags = DDPF_PALETTEINDEXED8;
     return;
   }
@@ -124,6 +128,36 @@ void FormatOf(const SDL_PixelFormat* f, DDPIXELFORMAT* out) {
   out->dwGBitMask = f->Gmask;
   out->dwBBitMask = f->Bmask;
   out->dwRGBAlphaBitMask = f->Amask;
+}
+
+// The window's surface, unless the window is too large for one.
+SDL_Surface* WindowSurface(SDL_Window* sdl) {
+  int width = 0, height = 0;
+  if (!sdl) return nullptr;
+  SDL_GetWindowSize(sdl, &width, &height);
+  if ((int64_t)width * height * 4 > real::kMaxSurfaceBytes) return nullptr;
+  return SDL_GetWindowSurface(sdl);
+}
+
+// The screen's format without its surface: SDL's name for it, or the X
+// screen's own format, held in memory of the same pixel size.
+bool ScreenFormat(HWND window, Uint32* memory, DDPIXELFORMAT* reported) {
+  const Uint32 named = SDL_GetWindowPixelFormat(real::WindowSdl(window));
+  if (named != SDL_PIXELFORMAT_UNKNOWN) {
+    SDL_PixelFormat* f = SDL_AllocFormat(named);
+    if (!f) return false;
+    FormatOf(f, reported);
+    SDL_FreeFormat(f);
+    *memory = named;
+    return true;
+  }
+  if (!real::ScreenVisualFormat(window, reported)) return false;
+  static const Uint32 kByPixelSize[] = {SDL_PIXELFORMAT_UNKNOWN, SDL_PIXELFORMAT_INDEX8,
+                                        SDL_PIXELFORMAT_RGB565, SDL_PIXELFORMAT_RGB24,
+                                        SDL_PIXELFORMAT_ARGB8888};
+  const DWORD bytes = reported->dwRGBBitCount / 8;
+  *memory = bytes < 5 ? kByPixelSize[bytes] : (Uint32)SDL_PIXELFORMAT_UNKNOWN;
+  return *memory != SDL_PIXELFORMAT_UNKNOWN;
 }
 
 SDL_Surface* NewSurface(int width, int height, Uint32 format) {
@@ -196,7 +230,7 @@ HRESULT RealSurface::Restore() {
   if (kind != kPrimary || Pixels()) return DD_OK;
   SDL_Window* sdl = real::WindowSdl(window);
   if (!sdl) return DDERR_SURFACELOST;
-  SDL_Surface* s = SDL_GetWindowSurface(sdl);
+  SDL_Surface* s = WindowSurface(sdl);
   if (!s) return DDERR_SURFACELOST;
   screen = s;
   generation = real::WindowSurfaceGeneration(window);
@@ -292,21 +326,32 @@ HRESULT RealDirectDraw::CreateSurface(DDSURFACEDESC* desc, IDirectDrawSurface** 
         flipping && (desc->dwFlags & DDSD_BACKBUFFERCOUNT) ? desc->dwBackBufferCount : 0u;
     if (flipping && (count < 1 || count > (DWORD)kMaxBackBuffers)) return DDERR_INVALIDPARAMS;
     SDL_Window* sdl = real::WindowSdl(window);
-    SDL_Surface* screen = sdl ? SDL_GetWindowSurface(sdl) : nullptr;
-    if (!screen) return DDERR_GENERIC;
+    if (!sdl) return DDERR_GENERIC;
+    // Without its surface now, the primary starts lost.
+    SDL_Surface* screen = WindowSurface(sdl);
+    Uint32 memoryFormat = SDL_PIXELFORMAT_UNKNOWN;
+    DDPIXELFORMAT format{};
+    if (screen) {
+      memoryFormat = screen->format->format;
+      FormatOf(screen->format, &format);
+    } else if (!ScreenFormat(window, &memoryFormat, &format)) {
+      return DDERR_GENERIC;
+    }
+    int width = 0, height = 0;
+    SDL_GetWindowSize(sdl, &width, &height);
 
     RealSurface* p = new RealSurface(this, kPrimary);
     p->window = window;
     p->screen = screen;
     p->generation = real::WindowSurfaceGeneration(window);
-    FormatOf(screen->format, &p->format);
+    p->format = format;
     if (!Adopt(surfaces, p)) {
       delete p;
       return DDERR_OUTOFMEMORY;
     }
     for (DWORD i = 0; i < count; ++i) {
       RealSurface* b = new RealSurface(this, kBackBuffer);
-      b->own = NewSurface(screen->w, screen->h, screen->format->format);
+      b->own = NewSurface(width, height, memoryFormat);
       b->format = p->format;
       if (!b->own || !Adopt(surfaces, b)) {
         if (b->own) SDL_FreeSurface(b->own);
@@ -316,7 +361,8 @@ HRESULT RealDirectDraw::CreateSurface(DDSURFACEDESC* desc, IDirectDrawSurface** 
       }
       p->backBuffers[p->backBufferCount++] = b;
     }
-    displayFormat = screen->format->format;
+    displayFormat = memoryFormat;
+    screenFormat = format;
     *out = p;
     return DD_OK;
   }
@@ -327,11 +373,8 @@ HRESULT RealDirectDraw::CreateSurface(DDSURFACEDESC* desc, IDirectDrawSurface** 
       return DDERR_INVALIDPARAMS;
     if (desc->dwFlags & DDSD_PIXELFORMAT) return DDERR_UNSUPPORTED;  // the display's format only
     Uint32 f = displayFormat;
-    if (f == SDL_PIXELFORMAT_UNKNOWN) {
-      SDL_Window* sdl = real::WindowSdl(window);
-      f = sdl ? SDL_GetWindowPixelFormat(sdl) : (Uint32)SDL_PIXELFORMAT_UNKNOWN;
-    }
-    if (f == SDL_PIXELFORMAT_UNKNOWN) return DDERR_GENERIC;
+    DDPIXELFORMAT format = screenFormat;
+    if (f == SDL_PIXELFORMAT_UNKNOWN && !ScreenFormat(window, &f, &format)) return DDERR_GENERIC;
     RealSurface* s = new RealSurface(this, kOffscreen);
     s->own = NewSurface((int)desc->dwWidth, (int)desc->dwHeight, f);
     if (!s->own || !Adopt(surfaces, s)) {
@@ -339,7 +382,7 @@ HRESULT RealDirectDraw::CreateSurface(DDSURFACEDESC* desc, IDirectDrawSurface** 
       delete s;
       return DDERR_OUTOFMEMORY;
     }
-    FormatOf(s->own->format, &s->format);
+    s->format = format;
     *out = s;
     return DD_OK;
   }

@@ -1,9 +1,11 @@
 // Shared by the real display files: SDL's video start, our windows as SDL
-// windows, the frame a window manager adds, the system menu popup, and the
-// built-in "DirectDrawCreate".
+// windows and as X windows, the frame a window manager adds, the system menu
+// popup, and the built-in "DirectDrawCreate".
 #pragma once
 
 #include <SDL.h>
+
+#include <cstdint>
 
 #include "platform/ddraw.h"
 #include "platform/win32.h"
@@ -11,7 +13,7 @@
 namespace real {
 
 // Starts SDL's video once (with the hints the display needs); false when
-// there is no display to talk to.
+// there is no display to talk to, with the last error saying why.
 bool VideoReady();
 
 // ---- Windows (user32_sdl.cpp) ------------------------------------------
@@ -23,6 +25,29 @@ void WindowSurfaceLost(HWND window);
 // The client area's top-left corner on the screen.
 bool WindowClientOrigin(HWND window, int* x, int* y);
 bool PostToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The largest client area a window of ours asks for (announced to the window
+// manager as its maximum size), and the most a window surface may take. SDL
+// counts a surface's bytes in an int, so a window much larger wraps that
+// count: its surface is not asked for until the window is small enough.
+constexpr int kMaxWindowSide = 8192;
+constexpr int64_t kMaxSurfaceBytes = (int64_t)kMaxWindowSide * kMaxWindowSide * 4;
+
+// ---- Our windows on the X server (window_x11.cpp) -------------------------------
+// Starts watching the X window of an SDL window for its destruction by
+// another client; its X id, or 0.
+unsigned long WatchXWindow(SDL_Window* sdl);
+void ForgetXWindow(unsigned long id);
+// True once the window was destroyed by another client.
+bool XWindowGone(unsigned long id);
+// Every system event SDL hands on (they carry the window's DestroyNotify).
+void NoteSystemEvent(const SDL_SysWMmsg* message);
+// Puts our X error handler back on top after a toolkit installed its own.
+void KeepXErrorHandler();
+// The pixel format of the screen the window is on (its default visual), for
+// screens SDL has no name for (8-bit palette, 30-bit colour); false when it
+// cannot be read.
+bool ScreenVisualFormat(HWND window, DDPIXELFORMAT* format);
 
 // ---- The frame (window_frame_x11.cpp) ---------------------------------------
 struct Frame {

@@ -1,13 +1,19 @@
-// Threads, sleeping, COM start-up and process end over POSIX.
+// Threads, sleeping, COM start-up, process end and the last error over POSIX.
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
 
-#include "platform/win32.h"
+#include "last_error.h"
 
 namespace {
+thread_local DWORD lastError = 0;
+// The words for one code: what the platform said when it last set it.
+thread_local DWORD explainedCode = 0;
+thread_local char explanation[256];
+
 struct ThreadStart {
   LPTHREAD_START_ROUTINE start;
   LPVOID parameter;
@@ -58,3 +64,23 @@ void ExitProcess(UINT exitCode) {
 }
 
 HRESULT CoInitialize(LPVOID) { return S_OK; }
+
+DWORD GetLastError() { return lastError; }
+void SetLastError(DWORD errorCode) { lastError = errorCode; }
+
+void real::SetLastErrorText(DWORD code, const char* text) {
+  lastError = code;
+  explainedCode = code;
+  std::snprintf(explanation, sizeof explanation, "%s", text);
+}
+
+DWORD FormatMessageA(DWORD flags, LPCVOID, DWORD messageId, DWORD, LPSTR buffer, DWORD size,
+                     va_list*) {
+  if (!(flags & FORMAT_MESSAGE_FROM_SYSTEM) || !buffer || messageId == 0 ||
+      messageId != explainedCode)
+    return 0;
+  const size_t length = std::strlen(explanation);
+  if (length >= size) return 0;  // as Windows does when the buffer is too small
+  std::memcpy(buffer, explanation, length + 1);
+  return (DWORD)length;
+}

@@ -1,9 +1,45 @@
 // SDL's video subsystem, started on first use.
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+
 #include "display_real.h"
+#include "last_error.h"
+
+namespace {
+
+// Why there is no display, in words the user can act on.
+DWORD failureCode = 0;
+char failureText[256];
+
+void ExplainFailure() {
+  const char* name = std::getenv("DISPLAY");
+  if (!name || !*name) {
+    failureCode = ERROR_ENVVAR_NOT_FOUND;
+    std::snprintf(failureText, sizeof failureText, "no X display (DISPLAY is not set)");
+  } else if (Display* d = XOpenDisplay(nullptr)) {
+    XCloseDisplay(d);  // the server is there; SDL could not use it
+    failureCode = ERROR_GEN_FAILURE;
+    std::snprintf(failureText, sizeof failureText, "the X display %s cannot be used: %s", name,
+                  SDL_GetError());
+  } else {
+    failureCode = ERROR_CONNECTION_REFUSED;
+    std::snprintf(failureText, sizeof failureText, "cannot connect to the X display %s", name);
+  }
+}
+
+// Every call that finds no video says why, as a failing platform call does.
+bool NoVideo() {
+  real::SetLastErrorText(failureCode, failureText);
+  return false;
+}
+
+}  // namespace
 
 bool real::VideoReady() {
   static int state = 0;  // 0 not tried, 1 up, -1 failed
-  if (state) return state > 0;
+  if (state) return state > 0 || NoVideo();
   // Our menu, frame and screen saver work through X; under Wayland that is
   // XWayland. Without an X display there is no display at all.
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
@@ -15,5 +51,6 @@ bool real::VideoReady() {
   // Ctrl+C and the like keep their usual effect: the program never reads SDL_QUIT.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   state = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? 1 : -1;
-  return state > 0;
+  if (state < 0) ExplainFailure();
+  return state > 0 || NoVideo();
 }

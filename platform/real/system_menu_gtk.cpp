@@ -39,6 +39,7 @@ bool GtkReady() {
     // The program's C locale stays as it is (unless GTK is up already).
     if (!gdk_display_get_default()) gtk_disable_setlocale();
     gtkState = gtk_init_check(nullptr, nullptr) ? 1 : -1;
+    real::KeepXErrorHandler();  // GDK's own would ignore every error on SDL's display
   }
   return gtkState > 0;
 }

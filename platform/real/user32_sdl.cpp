@@ -27,6 +27,8 @@ struct Window {
   real::Frame frame;  // what the window manager adds, as AdjustWindowRect said
   bool invalid;       // a WM_PAINT is due
   unsigned generation;
+  unsigned long xid;  // the X window, watched for its destruction by others
+  bool gone;          // destroyed by another client: closed for us
 };
 
 struct Class {
@@ -156,6 +158,9 @@ void Translate(const SDL_Event& e) {
       if (FromHandle(handle)) Send(handle, WM_SETCURSOR, (WPARAM)handle, kHitClient | (LPARAM)kMouseMove << 16);
       return;
     }
+    case SDL_SYSWMEVENT:
+      real::NoteSystemEvent(e.syswm.msg);
+      return;
     case SDL_KEYDOWN: {
       HWND handle = real::WindowFromSdlId(e.key.windowID);
       Window* w = FromHandle(handle);
@@ -185,6 +190,12 @@ void Pump() {
   real::SystemMenuPump();
   SDL_Event e;
   while (SDL_PollEvent(&e)) Translate(e);
+  // A window that another client destroyed is closed, as by its close button.
+  for (Window& w : windows)
+    if (w.live && !w.gone && real::XWindowGone(w.xid)) {
+      w.gone = true;
+      Post(Handle(w), WM_CLOSE, 0, 0);
+    }
 }
 
 bool Matches(const MSG& m, HWND filter, UINT low, UINT high) {
@@ -198,7 +209,7 @@ bool Matches(const MSG& m, HWND filter, UINT low, UINT high) {
 // ---- For the other display files ----------------------------------------------
 SDL_Window* real::WindowSdl(HWND window) {
   Window* w = FromHandle(window);
-  return w ? w->sdl : nullptr;
+  return w && !w->gone ? w->sdl : nullptr;  // nothing can be drawn in a destroyed window
 }
 
 HWND real::WindowFromSdlId(Uint32 id) {
@@ -302,6 +313,8 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, in
   if (!(style & kFramedStyles)) flags |= SDL_WINDOW_BORDERLESS;
   SDL_Window* sdl = SDL_CreateWindow(windowName ? windowName : "", x, y, clientWidth, clientHeight, flags);
   if (!sdl) return nullptr;
+  // Announced to the window manager; SDL holds our own resizes to it too.
+  SDL_SetWindowMaximumSize(sdl, real::kMaxWindowSide, real::kMaxWindowSide);
   const unsigned generation = w->generation + 1;  // a stale surface never matches a new window
   *w = Window{};
   w->live = true;
@@ -313,6 +326,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, in
   w->style = style;
   w->frame = f;
   w->generation = generation;
+  w->xid = real::WatchXWindow(sdl);
   return Handle(*w);
 }
 
@@ -347,6 +361,7 @@ BOOL DestroyWindow(HWND window) {
   if (!w) return FALSE;
   real::SystemMenuForget(window);
   SDL_DestroyWindow(w->sdl);
+  real::ForgetXWindow(w->xid);
   w->live = false;
   w->sdl = nullptr;
   ++w->generation;
@@ -420,6 +435,8 @@ BOOL SetWindowPos(HWND window, HWND, int x, int y, int cx, int cy, UINT flags) {
     int width = cx - w->frame.left - w->frame.right, height = cy - w->frame.top - w->frame.bottom;
     if (width < 1) width = 1;
     if (height < 1) height = 1;
+    if (width > real::kMaxWindowSide) width = real::kMaxWindowSide;
+    if (height > real::kMaxWindowSide) height = real::kMaxWindowSide;
     if (width != oldWidth || height != oldHeight) {
       SDL_SetWindowSize(w->sdl, width, height);
       ++w->generation;  // SDL drops the old window surface at once

@@ -457,7 +457,10 @@ HRESULT internal::DirectDrawCreate(GUID* driver, IDirectDraw** out, IUnknown* ou
   Record("DirectDrawCreate");
   if (!out) return DDERR_INVALIDPARAMS;
   *out = nullptr;
-  if (ShouldFail("DirectDrawCreate")) return DDERR_NODIRECTDRAWHW;
+  if (ShouldFail("DirectDrawCreate")) {
+    SetLastError(FailureError("DirectDrawCreate"));
+    return DDERR_NODIRECTDRAWHW;
+  }
   if (driver || outer) return DDERR_INVALIDPARAMS;  // only the default driver, no aggregation
   for (SimDirectDraw& d : directDraws) {
     if (d.live) continue;

@@ -1,5 +1,6 @@
-// Simulated threads, sleeping, COM start-up and process end.
+// Simulated threads, sleeping, COM start-up, process end and the last error.
 #include <cstdio>
+#include <cstring>
 #include <thread>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@ namespace {
 bool runThreads = false;
 void (*exitHook)(unsigned) = nullptr;
 uintptr_t nextThreadHandle = 1;
+thread_local DWORD lastError = 0;
 }  // namespace
 
 void sim::SetRunThreads(bool run) { runThreads = run; }
@@ -36,4 +38,23 @@ void ExitProcess(UINT exitCode) {
 HRESULT CoInitialize(LPVOID) {
   sim::Record("CoInitialize");
   return S_OK;
+}
+
+DWORD GetLastError() {
+  sim::Record("GetLastError", lastError);
+  return lastError;
+}
+
+// Not recorded: the simulated calls set it on their own failures too.
+void SetLastError(DWORD errorCode) { lastError = errorCode; }
+
+DWORD FormatMessageA(DWORD flags, LPCVOID, DWORD messageId, DWORD, LPSTR buffer, DWORD size,
+                     va_list*) {
+  sim::Record("FormatMessageA", messageId);
+  if (sim::ShouldFail("FormatMessageA")) return 0;
+  const char* text = sim::ErrorText(messageId);
+  if (!(flags & FORMAT_MESSAGE_FROM_SYSTEM) || !buffer || !text || std::strlen(text) >= size)
+    return 0;
+  std::strcpy(buffer, text);
+  return (DWORD)std::strlen(text);
 }

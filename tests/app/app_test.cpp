@@ -231,7 +231,9 @@ TEST_F(AppDeathTest, ScreenFormatWithoutConverterIsNamed) {
         sim::SetScreen(1920, 1080, sim::PaletteFormat());
         AppStart();
       },
-      testing::ExitedWithCode(1), "^Mozeria: can't open the display: [^\n]*8 bits[^\n]*\n$");
+      testing::ExitedWithCode(1),
+      "^Mozeria: can't open the display: the screen's pixel format \\(8 bits per pixel, "
+      "palette\\) is not supported; use a 16-, 24- or 32-bit screen\n$");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end runs of the real mozeria binary under the caller's X server.
 #   e2e.sh <case> <build dir> <source dir>
-# Cases: pattern, escape, close, no_sheet, no_display.
+# Cases: pattern, escape, close, destroyed, server_dies, no_sheet, no_display,
+# dead_display, screen_8bit (run it under an 8-bit server).
 set -u
 case_name=$1 build=$2 source=$3
 mozeria=$build/mozeria
@@ -38,6 +39,15 @@ finish() {
   status=$?
 }
 
+# Checks that mozeria, run in $work without a display it can use, ends with
+# status 1 and this line on standard error.
+cannot_open() {
+  (cd "$work" && "$mozeria" 2>"$work/stderr")
+  status=$?
+  [ "$status" -eq 1 ] || fail "status $status"
+  grep -qxF "Mozeria: can't open the display: $1" "$work/stderr" || { cat "$work/stderr" >&2; fail "message"; }
+}
+
 cp "$source/favicons.jpg" "$work/"
 case "$case_name" in
   pattern)
@@ -72,6 +82,22 @@ case "$case_name" in
     finish
     [ "$status" -eq 0 ] || fail "status $status"
     ;;
+  destroyed)
+    # Another program destroys the window: taken as closing it, without a word.
+    start "$work"
+    sleep 0.5
+    "$build/tests/app_x11/x11_close" --destroy "$window"
+    finish
+    [ "$status" -eq 0 ] || { cat "$work/stderr" >&2; fail "status $status"; }
+    if grep -v "^No camera was found" "$work/stderr" >&2; then fail "something on standard error"; fi
+    ;;
+  server_dies)
+    start "$work"
+    sleep 0.5
+    kill "$XVFB_PID"
+    finish
+    [ "$status" -eq 1 ] || fail "status $status"
+    ;;
   no_sheet)
     rm "$work/favicons.jpg"
     (cd "$work" && "$mozeria" 2>"$work/stderr")
@@ -80,10 +106,18 @@ case "$case_name" in
     grep -qx "can't open \"favicons.jpg\" for reading" "$work/stderr" || { cat "$work/stderr" >&2; fail "message"; }
     ;;
   no_display)
-    (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY "$mozeria" 2>"$work/stderr")
-    status=$?
-    [ "$status" -eq 1 ] || fail "status $status"
-    grep -q "can't open the display" "$work/stderr" || { cat "$work/stderr" >&2; fail "message"; }
+    unset DISPLAY WAYLAND_DISPLAY
+    cannot_open "no X display (DISPLAY is not set)"
+    ;;
+  dead_display)
+    number=6000
+    while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
+    export DISPLAY=":$number"
+    cannot_open "cannot connect to the X display :$number"
+    ;;
+  screen_8bit)
+    [ "$(xdpyinfo | awk '/depth of root window/ {print $5}')" = 8 ] || fail "not an 8-bit screen"
+    cannot_open "the screen's pixel format (8 bits per pixel, palette) is not supported; use a 16-, 24- or 32-bit screen"
     ;;
   *) fail "unknown case $case_name" ;;
 esac

@@ -274,6 +274,67 @@ TEST_F(OpenTest, EveryFullscreenFailurePointLeavesWhatWasMadeForClose) {
   for (const FailCase& c : kFullscreenFailures) RunFailCase(c, 0, picture);
 }
 
+// When no DirectDraw object can be made, the reason is the platform's own
+// words for its last error (a system message loses its full stop and line
+// end); without words, the code; without a code, the plain fact.
+TEST_F(OpenTest, DirectDrawFailureGivesThePlatformsReason) {
+  struct Case {
+    DWORD error;
+    const char* words;  // what FormatMessageA has for the error, or null
+    bool formatFails;
+    const char* said;
+  } cases[] = {
+      {ERROR_CONNECTION_REFUSED, "cannot connect to the X display :7", false,
+       "cannot connect to the X display :7"},
+      {ERROR_ENVVAR_NOT_FOUND, "The system could not find the environment option.\r\n", false,
+       "The system could not find the environment option"},
+      {ERROR_GEN_FAILURE, nullptr, false, "no DirectDraw object could be made (error 31)"},
+      {ERROR_CONNECTION_REFUSED, "cannot connect to the X display :7", true,
+       "no DirectDraw object could be made (error 1225)"},
+      {0, nullptr, false, "no DirectDraw object could be made"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    sim::Reset();
+    sim::DisplayReset();
+    sim::Fail("DirectDrawCreate");
+    sim::SetFailureError("DirectDrawCreate", c.error);
+    if (c.words) sim::SetErrorText(c.error, c.words);
+    if (c.formatFails) sim::Fail("FormatMessageA");
+    EXPECT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 0);
+    EXPECT_STREQ(DisplayFailure(), c.said);
+    if (c.error)
+      ExpectCalls(2, {{"DirectDrawCreate"}, {"GetLastError", c.error}, {"FormatMessageA", c.error}});
+    else
+      ExpectCalls(2, {{"DirectDrawCreate"}, {"GetLastError", 0}});
+    DisplayClose();
+  }
+}
+
+// A screen no converter fits is named by its depth and layout, with what to
+// use instead.
+TEST_F(OpenTest, UnsupportedScreenFormatIsNamed) {
+  struct Case {
+    sim::PixelFormat screen;
+    const char* format;
+  } cases[] = {
+      {sim::PaletteFormat(), "8 bits per pixel, palette"},
+      {sim::RgbFormat(32, 0x3FF00000, 0xFFC00, 0x3FF), "30 bits per pixel, RGB 10-10-10"},
+      {sim::RgbFormat(16, 0xF00, 0xF0, 0xF), "12 bits per pixel, RGB 4-4-4"},
+      {sim::PixelFormat{0, 16, 0, 0, 0}, "16 bits per pixel, not RGB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    sim::Reset();
+    sim::DisplayReset();
+    sim::SetScreen(1920, 1080, c.screen);
+    EXPECT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 0);
+    EXPECT_EQ(DisplayFailure(), std::string("the screen's pixel format (") + c.format +
+                                    ") is not supported; use a 16-, 24- or 32-bit screen");
+    DisplayClose();
+  }
+}
+
 // The client area is the picture's size and the window is centred by halving
 // the signed difference with the floor: -3 gives -2.
 TEST_F(OpenTest, WindowIsCentredByFloorHalving) {

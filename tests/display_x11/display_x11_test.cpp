@@ -9,6 +9,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/scrnsaver.h>
+#include <SDL_syswm.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +20,7 @@
 
 #include "display/display.h"
 #include "display/display_state.h"
+#include "display_real.h"
 
 namespace {
 
@@ -98,6 +101,13 @@ class X11Display : public ::testing::Test {
                         << " instead of " << want;
       }
     return wrong;
+  }
+
+  // Pixels of the client area that differ from the picture shown at 1 x 1.
+  int ShownPictureMismatches() {
+    const RECT c = ClientOnScreen();
+    return Mismatches(c.left, c.top, 640, 480,
+                      [&](int px, int py) { return (unsigned long)(Picture(px, py) & 0xFFFFFF); });
   }
 
   // The window with this name (under a window manager, inside its frame), or None.
@@ -318,6 +328,84 @@ TEST_F(Depth24, FullscreenWithoutTheModeFails) {
   EXPECT_EQ(DisplayUpdate(picture.data()), 1);  // inactive: pumps and sleeps
 }
 
+// A window far too large for its surface (SDL's byte count would wrap) shows
+// nothing but keeps the program running, and the picture is back, exact, once
+// the window is small again. The window manager is told the largest size,
+// and the program's own resizes keep to it.
+TEST_F(Depth24, HugeWindowShowsThePictureAgainOnceSmall) {
+  ASSERT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 1);
+  UpdateFor(0.2);
+  const Window w = FindWindow("Mozeria");
+  ASSERT_NE(w, (Window)None);
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_TRUE(XGetWMNormalHints(x, w, &hints, &supplied));
+  EXPECT_TRUE(hints.flags & PMaxSize);
+  EXPECT_EQ(hints.max_width, 8192);
+  EXPECT_EQ(hints.max_height, 8192);
+
+  // Without a window manager nothing enforces the hints: another client gets
+  // the size it asks for.
+  auto clientIs = [&](int width, int height) {
+    return [&, width, height] {
+      RECT c{};
+      GetClientRect(DisplayStateView().window, &c);
+      return c.right == width && c.bottom == height;
+    };
+  };
+  XResizeWindow(x, w, 30000, 30000);
+  XSync(x, False);
+  ASSERT_TRUE(UpdateUntil(clientIs(30000, 30000)));
+  UpdateFor(0.3);
+  XResizeWindow(x, w, 640, 480);
+  XSync(x, False);
+  ASSERT_TRUE(UpdateUntil(clientIs(640, 480)));
+  UpdateFor(0.3);
+  EXPECT_EQ(ShownPictureMismatches(), 0);
+
+  SetWindowPos(DisplayStateView().window, nullptr, 0, 0, 9000, 500, SWP_NOZORDER);
+  EXPECT_TRUE(UpdateUntil(clientIs(8192, 500)));
+}
+
+// Another client destroying the window (xdotool windowclose) is taken as the
+// window being closed: the quit flag is set, the frames after it and close do
+// not end the process with an X error, and the display opens again.
+TEST_F(Depth24, WindowDestroyedByAnotherClientIsClosed) {
+  ASSERT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 1);
+  UpdateFor(0.2);
+  const Window w = FindWindow("Mozeria");
+  ASSERT_NE(w, (Window)None);
+  XDestroyWindow(x, w);
+  XSync(x, False);
+  EXPECT_TRUE(UpdateUntil([] { return quitFlag == 1; }));
+  UpdateFor(0.2);
+  DisplayClose();
+
+  quitFlag = 0;
+  ASSERT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 1);
+  UpdateFor(0.3);
+  EXPECT_EQ(ShownPictureMismatches(), 0);
+  EXPECT_EQ(quitFlag, 0);
+}
+
+// Errors that are not about a vanished window of ours keep their usual
+// effect: Xlib's report and the end of the program.
+TEST_F(Depth24, OtherXErrorsStillEndTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, with connections of its own
+  EXPECT_EXIT(
+      {
+        if (DisplayOpen("Mozeria", 640, 480, 1) != 1) std::exit(3);
+        DisplayUpdate(picture.data());
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(real::WindowSdl(DisplayStateView().window), &info)) std::exit(4);
+        XMapWindow(info.info.x11.display, 0x7FFFFF);  // no window of anyone's
+        XSync(info.info.x11.display, False);
+        std::exit(0);
+      },
+      testing::ExitedWithCode(1), "BadWindow");
+}
+
 // ---- Depth 16 ---------------------------------------------------------------
 using Depth16 = X11Display;
 
@@ -335,6 +423,27 @@ TEST_F(Depth16, PictureAppearsTruncatedTo565) {
                                                 ((p >> 3) & 0x1F));
                        }),
             0);
+}
+
+// ---- Screens without a converter (depth 8 and 30) ----------------------------------
+using OddDepth = X11Display;
+
+// The open fails where the display reads the screen's format, with the window
+// and the surfaces made, and says which format it is.
+TEST_F(OddDepth, OpenFailsNamingTheScreensFormat) {
+  const int depth = DefaultDepth(x, 0);
+  ASSERT_TRUE(depth == 8 || depth == 30) << depth;
+  EXPECT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 0);
+  EXPECT_STREQ(DisplayFailure(),
+               depth == 8 ? "the screen's pixel format (8 bits per pixel, palette) is not "
+                            "supported; use a 16-, 24- or 32-bit screen"
+                          : "the screen's pixel format (30 bits per pixel, RGB 10-10-10) is not "
+                            "supported; use a 16-, 24- or 32-bit screen");
+  EXPECT_NE(DisplayStateView().window, nullptr);
+  EXPECT_NE(DisplayStateView().primary, nullptr);
+  EXPECT_NE(DisplayStateView().offscreen, nullptr);
+  EXPECT_EQ(DisplayStateView().converter, nullptr);
+  EXPECT_EQ(DisplayUpdate(picture.data()), 0);
 }
 
 // ---- A screen of exactly the picture's size ------------------------------------
@@ -436,12 +545,28 @@ TEST(NoDisplay, OpenFailsBeforeAnyWindowAndUpdateTouchesNothing) {
   ASSERT_EQ(std::getenv("DISPLAY"), nullptr);
   std::vector<Pixel32> picture(640 * 480);
   EXPECT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 0);
+  EXPECT_STREQ(DisplayFailure(), "no X display (DISPLAY is not set)");
   EXPECT_NE(DisplayStateView().ddrawLibrary, nullptr);
   EXPECT_EQ(DisplayStateView().directDraw, nullptr);
   EXPECT_EQ(DisplayStateView().window, nullptr);
   EXPECT_EQ(DisplayUpdate(picture.data()), 0);
   DisplayClose();
   EXPECT_EQ(DisplayStateView().ddrawLibrary, nullptr);
+}
+
+// DISPLAY names a display that no server answers on.
+TEST(DeadDisplay, OpenSaysWhichDisplayCannotBeReached) {
+  int number = 6000;
+  struct stat info;
+  while (stat(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), &info) == 0 ||
+         stat(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), &info) == 0)
+    ++number;
+  const std::string name = ":" + std::to_string(number);
+  setenv("DISPLAY", name.c_str(), 1);
+  EXPECT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 0);
+  EXPECT_EQ(DisplayFailure(), "cannot connect to the X display " + name);
+  EXPECT_EQ(DisplayStateView().directDraw, nullptr);
+  DisplayClose();
 }
 
 }  // namespace

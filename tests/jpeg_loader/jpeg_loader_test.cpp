@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -186,6 +187,47 @@ TEST_F(JpegLoaderTest, MissingSheetNamesTheFile) {
   std::string path = dir_ + "/no/such/dir.jpg";
   EXPECT_EXIT(ImageSlotLoadJpeg(path.c_str(), 2), ExitedWithCode(1),
               Eq("can't open \"" + path + "\" for reading\n"));
+}
+
+// Only a regular file is read, reached directly or through symbolic links;
+// anything else is refused like a missing file, without blocking. Each load
+// runs in a child with an alarm, so a loader that blocks fails within
+// seconds instead of hanging the test.
+TEST_F(JpegLoaderTest, OnlyRegularFilesAreRead) {
+  const std::string sheet =
+      Write("blocks.jpg", EncodeJpeg({16, 24, 3, JCS_RGB, JCS_RGB, false, 100}, BlockPicture(3)));
+  const std::string fifo = dir_ + "/fifo.jpg", folder = dir_ + "/folder.jpg",
+                    link = dir_ + "/link.jpg", dangling = dir_ + "/dangling.jpg",
+                    loop = dir_ + "/loop.jpg", loopBack = dir_ + "/loop-back.jpg";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  ASSERT_EQ(symlink(sheet.c_str(), link.c_str()), 0);
+  ASSERT_EQ(symlink((dir_ + "/no-such.jpg").c_str(), dangling.c_str()), 0);
+  ASSERT_EQ(symlink(loopBack.c_str(), loop.c_str()), 0);
+  ASSERT_EQ(symlink(loop.c_str(), loopBack.c_str()), 0);
+  struct Case {
+    const char* name;
+    std::string path;
+    bool loads;
+  } cases[] = {
+      {"a FIFO without a writer", fifo, false},
+      {"a directory", folder, false},
+      {"a device", "/dev/zero", false},
+      {"a link to the sheet", link, true},
+      {"a dangling link", dangling, false},
+      {"a loop of links", loop, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EXIT(
+        {
+          alarm(5);
+          ImageSlotLoadJpeg(c.path.c_str(), 2);
+          std::exit(ImageTable[2].width == 16 && ImageTable[2].height == 24 ? 0 : 2);
+        },
+        ExitedWithCode(c.loads ? 0 : 1),
+        Eq(c.loads ? "" : "can't open \"" + c.path + "\" for reading\n"));
+  }
 }
 
 // Fatal errors of the library: its own message and a line end, status 1.

@@ -278,16 +278,19 @@ struct SheetSizeCase {
 
 using MosaicDeathTest = Mosaic;
 
-TEST_F(MosaicDeathTest, TooSmallIconSheetIsRefused) {
+// Only 1024 pixels wide works with the fixed stride; any height from 80 up
+// (the icons are the top 80 rows).
+TEST_F(MosaicDeathTest, IconSheetOfTheWrongSizeIsRefused) {
   const SheetSizeCase cases[] = {
-      {1023, 80, true}, {1024, 79, true}, {16, 16, true}, {1024, 80, false}, {2048, 100, false},
+      {1024, 80, false}, {1024, 160, false}, {1023, 80, true},
+      {1024, 79, true},  {2048, 80, true},   {16, 16, true},
   };
   for (const SheetSizeCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     ImageSlotAllocate(kSheetSlot, c.width, c.height);
     std::string line = "^\"favicons\\.jpg\" is " + std::to_string(c.width) + " x " +
                        std::to_string(c.height) +
-                       " pixels; an icon sheet must be at least 1024 x 80\n$";
+                       " pixels; an icon sheet must be 1024 pixels wide and at least 80 high\n$";
     if (c.refused)
       EXPECT_EXIT(CheckIconSheetSize("favicons.jpg"), testing::ExitedWithCode(1), line);
     else

@@ -3,6 +3,7 @@
 // backends (platform/real, platform/sim); there is no Windows underneath.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 
@@ -24,7 +25,9 @@ typedef uintptr_t WPARAM;
 typedef intptr_t LPARAM;
 typedef intptr_t LRESULT;
 typedef const char* LPCSTR;
+typedef char* LPSTR;
 typedef void* LPVOID;
+typedef const void* LPCVOID;
 typedef void* HANDLE;
 
 // Handles are distinct opaque pointer types, so they cannot be mixed up.
@@ -109,6 +112,13 @@ constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr WPARAM SC_CLOSE = 0xF060;
 
+constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x200;
+constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x1000;
+// Last-error codes our platform calls leave behind.
+constexpr DWORD ERROR_GEN_FAILURE = 31;
+constexpr DWORD ERROR_ENVVAR_NOT_FOUND = 203;
+constexpr DWORD ERROR_CONNECTION_REFUSED = 1225;
+
 // ---- kernel32: modules, threads, sleeping, the process --------------------
 HMODULE LoadLibraryA(LPCSTR fileName);
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
@@ -117,6 +127,13 @@ HANDLE CreateThread(LPVOID attributes, size_t stackSize, LPTHREAD_START_ROUTINE 
                     LPVOID parameter, DWORD creationFlags, DWORD* threadId);
 void Sleep(DWORD milliseconds);
 [[noreturn]] void ExitProcess(UINT exitCode);
+// The calling thread's last error: set by a platform call that failed.
+DWORD GetLastError();
+void SetLastError(DWORD errorCode);
+// The platform's words for a last-error code (FORMAT_MESSAGE_FROM_SYSTEM),
+// into `buffer`; the characters written, or 0 when it has none.
+DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPSTR buffer,
+                     DWORD size, va_list* arguments);
 
 // ---- ole32 ---------------------------------------------------------------
 HRESULT CoInitialize(LPVOID reserved);

@@ -9,6 +9,8 @@
 //   "CreateSurface:chain2" "CreateSurface:chain1" (flipping chains by back
 //   buffer count) "GetAttachedSurface" "CreateClipper" "SetHWnd" "SetClipper"
 //   "GetPixelFormat" "Lock" "Unlock" "Restore" "Blt" "Flip"
+// A switched "DirectDrawCreate" also sets the last error that
+// sim::SetFailureError names for it.
 // Defaults (also after DisplayReset): a 1920 x 1080 screen in 32-bit
 // 0xFF0000/0xFF00/0xFF, "ddraw.dll" present, a window frame of 8, 31, 8, 8,
 // rows padded by 64 bytes, the screen saver active. Nothing here allocates

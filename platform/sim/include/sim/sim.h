@@ -33,6 +33,14 @@ void Fail(const char* name, int times = -1);
 void Succeed(const char* name);
 bool ShouldFail(const char* name);
 
+// The last error (GetLastError) that a switched failure of `name` leaves, for
+// the calls that set one (0 unless told), and the words FormatMessageA gives
+// for a code (none unless told). Both are forgotten by Reset.
+void SetFailureError(const char* name, uint32_t code);
+uint32_t FailureError(const char* name);
+void SetErrorText(uint32_t code, const char* text);
+const char* ErrorText(uint32_t code);  // null when there are none
+
 // Whether CreateThread really starts the thread (off by default, so the
 // record stays deterministic) and what ExitProcess does (by default it ends
 // the process with the code; a test may install a hook that throws instead).
