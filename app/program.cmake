@@ -1,5 +1,7 @@
 # The program: start-up, main loop, shut-down, linked with the real platform.
-add_library(app STATIC app_lifecycle.cpp)
+add_library(app STATIC app_lifecycle.cpp app_command_line.cpp)
+set_source_files_properties(app_command_line.cpp PROPERTIES COMPILE_DEFINITIONS
+  "MOZERIA_VERSION=\"${PROJECT_VERSION}\";MOZERIA_SUMMARY=\"${MOZERIA_SUMMARY}\"")
 target_include_directories(app PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(app PUBLIC mosaic camera display image platform_headers)
 
@@ -17,6 +19,7 @@ set_target_properties(mozeria PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINA
 include(GNUInstallDirs)
 install(TARGETS mozeria RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/favicons.jpg DESTINATION ${CMAKE_INSTALL_DATADIR}/mozeria)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/mozeria)
 # The entry names the installed places, so it is written at install time, for
 # whatever prefix the install uses.
 install(CODE "
@@ -26,3 +29,16 @@ install(CODE "
                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/mozeria.desktop\" @ONLY)
   message(STATUS \"Installing: \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/mozeria.desktop\")
 ")
+
+# The man page is the usage text (--help and --version) through help2man, so
+# the two always say the same.
+find_program(HELP2MAN help2man REQUIRED)
+string(SUBSTRING "${MOZERIA_SUMMARY}" 0 1 first)
+string(SUBSTRING "${MOZERIA_SUMMARY}" 1 -1 rest)
+string(TOLOWER "${first}" first)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/mozeria.1
+  COMMAND ${HELP2MAN} --no-info --section=1 "--name=${first}${rest}"
+          --output=${PROJECT_BINARY_DIR}/mozeria.1 $<TARGET_FILE:mozeria>
+  DEPENDS mozeria VERBATIM)
+add_custom_target(mozeria_man ALL DEPENDS ${PROJECT_BINARY_DIR}/mozeria.1)
+install(FILES ${PROJECT_BINARY_DIR}/mozeria.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
