@@ -19,6 +19,7 @@ mozeria=$build/mozeria
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$source/tests/support/await.sh"
 message="can't open \"favicons.jpg\" for reading"
 launchers=(GIO_LAUNCHED_DESKTOP_FILE GIO_LAUNCHED_DESKTOP_FILE_PID DESKTOP_STARTUP_ID XDG_ACTIVATION_TOKEN)
 unset "${launchers[@]}"
@@ -37,41 +38,15 @@ start() {
   pid=$!
 }
 
-# Waits up to 10 s for a window of the type; sets window.
+# Waits for a window of the type; sets window.
 wait_window() {
-  window=""
-  for _ in $(seq 100); do
-    window=$(windows_of_type "$1" | head -n 1)
-    [ -n "$window" ] && return 0
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  cat "$work/stderr" >&2
-  fail "no $1 window"
+  await_window "$pid" windows_of_type "$1" || { cat "$work/stderr" >&2; fail "no $1 window"; }
 }
 
-# Waits up to 10 s for mozeria to end, failing if a dialog shows meanwhile;
-# sets status.
-finish_without_dialog() {
-  for _ in $(seq 100); do
-    [ -n "$(windows_of_type DIALOG)" ] && { kill "$pid"; fail "a dialog appeared"; }
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && { kill -9 "$pid"; fail "mozeria did not end"; }
-  wait "$pid"
-  status=$?
-}
-
-finish() {
-  for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && { kill -9 "$pid"; fail "mozeria did not end"; }
-  wait "$pid"
-  status=$?
-}
+no_dialog() { [ -z "$(windows_of_type DIALOG)" ]; }
+# Waits for mozeria to end (with no_dialog: failing if a dialog shows
+# meanwhile); sets status.
+finish() { await_end "$pid" "$@" || fail "mozeria did not end${1:+, or a dialog appeared}"; }
 
 case "$case_name" in
   menu | startup_id)
@@ -107,13 +82,13 @@ case "$case_name" in
     # script gives the program a terminal (a pty) as its standard error.
     (cd "$work" && GIO_LAUNCHED_DESKTOP_FILE=/x.desktop script -qec "$mozeria" /dev/null </dev/null >"$work/stderr" 2>&1) &
     pid=$!
-    finish_without_dialog
+    finish no_dialog
     [ "$status" -eq 1 ] || fail "status $status"
     grep -qF "$message" "$work/stderr" || { cat "$work/stderr" >&2; fail "the terminal lacks the message"; }
     ;;
   no_launcher)
     start XDG_CURRENT_DESKTOP=GNOME
-    finish_without_dialog
+    finish no_dialog
     [ "$status" -eq 1 ] || fail "status $status"
     grep -qxF "$message" "$work/stderr" || { cat "$work/stderr" >&2; fail "message"; }
     ;;
@@ -124,13 +99,13 @@ case "$case_name" in
     sleep 0.5
     if [ "$case_name" = normal_end ]; then
       xdotool key Escape
-      finish_without_dialog
+      finish no_dialog
       [ "$status" -eq 0 ] || { cat "$work/stderr" >&2; fail "status $status"; }
     else
       program=$(pgrep -P "$pid" | head -n 1)
       [ -n "$program" ] || fail "no program process under the watcher"
       kill -TERM "$pid"
-      finish_without_dialog
+      finish no_dialog
       [ "$status" -eq $((128 + 15)) ] || fail "status $status, not ended by SIGTERM"
       kill -0 "$program" 2>/dev/null && { kill -9 "$program"; fail "the program outlived the watcher"; }
       [ -z "$(windows_of_type NORMAL)" ] || fail "the window stayed"

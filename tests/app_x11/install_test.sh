@@ -57,16 +57,11 @@ fi
 
 [ "$mode" = run ] || fail "unknown mode $mode"
 # As the launcher would: Exec in the folder Path names (here under DESTDIR).
+. "$(dirname "$0")/../support/await.sh"
 (cd "$dest$(key Path)" && exec "$dest$(key Exec)" 2>"$dest/stderr") &
 pid=$!
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --name '^Mozeria$' 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -n "$window" ] || { kill "$pid" 2>/dev/null; cat "$dest/stderr" >&2; fail "no window"; }
+await_window "$pid" xdotool search --name '^Mozeria$' ||
+  { kill "$pid" 2>/dev/null; cat "$dest/stderr" >&2; fail "no window"; }
 
 class=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "\(.*\)", "\(.*\)"$/\2/p')
 [ "$class" = "$(key StartupWMClass)" ] || fail "window class \"$class\", entry's StartupWMClass $(key StartupWMClass)"
@@ -81,12 +76,6 @@ convert "$dest$prefix/share/icons/hicolor/64x64/apps/$(key Icon).png" -depth 8 r
 cmp -s "$dest/window-icon" "$dest/installed-icon" || fail "the window's icon is not the installed one ($(head -c 60 "$dest/window-icon" | tr '\n' ' '))"
 
 xdotool key Escape
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && { kill -9 "$pid"; fail "did not end on Escape"; }
-wait "$pid"
-status=$?
+await_end "$pid" || fail "did not end on Escape"
 [ "$status" -eq 0 ] || { cat "$dest/stderr" >&2; fail "status $status"; }
 echo "ok: the entry starts the installed program"
