@@ -71,11 +71,12 @@ bool Forward(int from, std::string* kept, bool* stderrOpen) {
   std::string kept;
   bool stderrOpen = true, pipeOpen = true;
   int status = 0;
-  for (;;) {
+  bool ended = false;
+  while (!ended) {
     pollfd fds[2] = {{signals, POLLIN, 0}, {errors, POLLIN, 0}};
     if (poll(fds, pipeOpen ? 2 : 1, -1) < 0) {
       if (errno == EINTR) continue;
-      break;
+      break;  // cannot watch any more: only wait
     }
     if (pipeOpen && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)))
       pipeOpen = Forward(errors, &kept, &stderrOpen);
@@ -87,15 +88,17 @@ bool Forward(int from, std::string* kept, bool* stderrOpen) {
         continue;
       }
       if (waitpid(program, &status, WNOHANG) != program) continue;
+      ended = true;
       // The program has ended; what it wrote last may still be in the pipe,
       // which a process it started could hold open: take what is there.
       fcntl(errors, F_SETFL, fcntl(errors, F_GETFL) | O_NONBLOCK);
       while (pipeOpen && Forward(errors, &kept, &stderrOpen)) {
       }
-      break;
     }
   }
   close(errors);
+  while (!ended && waitpid(program, &status, 0) != program)
+    if (errno != EINTR) break;
   if (WIFEXITED(status) && WEXITSTATUS(status) == 1) {
     std::string message, details;
     real::SplitFatalErrorText(kept, &message, &details);
