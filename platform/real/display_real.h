@@ -24,8 +24,8 @@ void WindowSurfaceLost(HWND window);
 bool WindowClientOrigin(HWND window, int* x, int* y);
 bool PostToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// ---- The program's icon (program_icon_sdl.cpp) ---------------------------------
-void SetProgramIcon(SDL_Window* window);
+// ---- The program's class and icon on a new window (program_identity_sdl.cpp) ----
+void SetProgramIdentity(SDL_Window* window);
 
 // ---- The frame (window_frame_x11.cpp) ---------------------------------------
 struct Frame {

@@ -1,6 +1,4 @@
 // SDL's video subsystem, started on first use.
-#include <cstdlib>
-
 #include "display_real.h"
 
 bool real::VideoReady() {
@@ -16,10 +14,6 @@ bool real::VideoReady() {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // Ctrl+C and the like keep their usual effect: the program never reads SDL_QUIT.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // The windows' class (WM_CLASS) is the application id, which the desktop
-  // entry names as its StartupWMClass, so that docks group the window with
-  // the entry and show its icon. SDL reads it from the environment at start.
-  setenv("SDL_VIDEO_X11_WMCLASS", MOZERIA_APP_ID, 1);
   state = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? 1 : -1;
   return state > 0;
 }

@@ -302,7 +302,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, in
   if (!(style & kFramedStyles)) flags |= SDL_WINDOW_BORDERLESS;
   SDL_Window* sdl = SDL_CreateWindow(windowName ? windowName : "", x, y, clientWidth, clientHeight, flags);
   if (!sdl) return nullptr;
-  real::SetProgramIcon(sdl);
+  real::SetProgramIdentity(sdl);
   const unsigned generation = w->generation + 1;  // a stale surface never matches a new window
   *w = Window{};
   w->live = true;
