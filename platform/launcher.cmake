@@ -4,6 +4,7 @@
 target_compile_definitions(platform_real PRIVATE MOZERIA_APP_ID="${MOZERIA_APP_ID}")
 target_sources(platform_real PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/real/program_identity_sdl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/real/program_identity_gtk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/real/fatal_error_watch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/real/fatal_error_dialog_gtk.cpp)
 # GTK 3 for the dialog; the display area links it too.

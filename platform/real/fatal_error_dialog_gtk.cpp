@@ -3,29 +3,10 @@
 // it as details, and a Close button.
 #include <gtk/gtk.h>
 
-#include "app/desktop/icons/program_icon.h"
 #include "fatal_error_watch.h"
+#include "program_identity_gtk.h"
 
 namespace {
-
-// The dialog's icon is the program's, so that it looks like the window that
-// just vanished.
-GdkPixbuf* ProgramIconPixbuf() {
-  GdkPixbuf* icon = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, kProgramIconSize, kProgramIconSize);
-  if (!icon) return nullptr;
-  guchar* rows = gdk_pixbuf_get_pixels(icon);
-  const int stride = gdk_pixbuf_get_rowstride(icon);
-  for (int y = 0; y < kProgramIconSize; ++y)
-    for (int x = 0; x < kProgramIconSize; ++x) {
-      const uint32_t p = kProgramIcon[y * kProgramIconSize + x];
-      guchar* out = rows + y * stride + x * 4;
-      out[0] = (guchar)(p >> 16);
-      out[1] = (guchar)(p >> 8);
-      out[2] = (guchar)p;
-      out[3] = (guchar)(p >> 24);
-    }
-  return icon;
-}
 
 // Text that GTK can show: what the program wrote need not be UTF-8.
 gchar* Valid(const std::string& text) { return g_utf8_make_valid(text.c_str(), (gssize)text.size()); }
@@ -34,11 +15,11 @@ gchar* Valid(const std::string& text) { return g_utf8_make_valid(text.c_str(), (
 
 bool real::FatalErrorDialogRun(const char* title, const std::string& message, const std::string& details) {
   // Our windows are X11 ones (XWayland under Wayland), and the dialog goes
-  // with them wherever GTK would go by itself. Its class is the program's,
-  // so the dock shows it as Mozeria.
+  // with them wherever GTK would go by itself. Its class and icon are the
+  // program's, so it looks like the window that just vanished.
   gdk_set_allowed_backends("x11");
-  g_set_prgname(MOZERIA_APP_ID);
   if (!gtk_init_check(nullptr, nullptr)) return false;
+  real::GtkProgramIdentity();
 
   gchar* text = Valid(message.empty() ? std::string("Mozeria ended with an error.") : message);
   GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE,
@@ -56,10 +37,6 @@ bool real::FatalErrorDialogRun(const char* title, const std::string& message, co
   g_list_free(labels);
   gtk_window_set_title(GTK_WINDOW(dialog), title);
   gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
-  if (GdkPixbuf* icon = ProgramIconPixbuf()) {
-    gtk_window_set_icon(GTK_WINDOW(dialog), icon);
-    g_object_unref(icon);
-  }
   // The button has the focus, so Return, Space and Escape all close the
   // dialog, and the message is not shown selected.
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_CLOSE);

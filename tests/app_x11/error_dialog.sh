@@ -2,10 +2,11 @@
 # Started from the desktop, Mozeria also shows the line that ends it with
 # status 1 in a dialog; started any other way, nothing changes. Runs the real
 # binary under the caller's X server.
-#   error_dialog.sh <case> <build dir> <source dir>
+#   error_dialog.sh <case> <build dir> <source dir> <application id>
 # Cases:
 #   menu          GIO_LAUNCHED_DESKTOP_FILE, standard error to a file, no sheet:
-#                 a dialog with the message; closing it (Return) ends with 1
+#                 a dialog with the message, the program's class and icon;
+#                 closing it (Return) ends with 1
 #   startup_id    DESKTOP_STARTUP_ID instead; the dialog closed by the window
 #                 manager's close request
 #   terminal      as menu, but standard error on a terminal: no dialog, status 1
@@ -14,7 +15,7 @@
 #   terminated    as menu with the sheet: SIGTERM to the process ends the
 #                 program too, and the process ends by SIGTERM
 set -u
-case_name=$1 build=$2 source=$3
+case_name=$1 build=$2 source=$3 id=$4
 mozeria=$build/mozeria
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -60,6 +61,11 @@ case "$case_name" in
     # standard error as well.
     grep -qxF "$message" "$work/stderr" || { cat "$work/stderr" >&2; fail "standard error lacks the message"; }
     if [ "$case_name" = menu ]; then
+      # A dock shows the dialog as the program, with its icon.
+      [ "$(xprop -id "$window" WM_CLASS)" = "WM_CLASS(STRING) = \"$id\", \"$id\"" ] ||
+        fail "dialog's $(xprop -id "$window" WM_CLASS)"
+      xprop -id "$window" -f _NET_WM_ICON 32c ' $0+\n' _NET_WM_ICON | grep -q '^_NET_WM_ICON(CARDINAL) 64, 64, ' ||
+        fail "the dialog has not the program's icon"
       # The message is the dialog's text: Tab moves the focus from the Close
       # button onto it, which selects it.
       xdotool windowfocus --sync "$window"
