@@ -1,6 +1,12 @@
 // The program's start-up, main loop and shut-down.
 #pragma once
 
+// Answers --help and --version: prints the usage text or the version on
+// standard output and returns true, having opened nothing; the program then
+// ends with status 0. Any other argument is ignored (false). An argument "--"
+// ends the options.
+bool AppAnswerCommandLine(int argc, char** argv);
+
 // Resets the image table, opens the display and allocates the screen image
 // (slot 0) at the picture's size. Returns the display's open result.
 int DisplayStart(const char* title, int width, int height, int windowed);

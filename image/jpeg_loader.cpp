@@ -16,9 +16,10 @@
 
 #include "image/image_table.h"
 
-// The loader is written against the release 6b interface (version 62).
-#if JPEG_LIB_VERSION != 62
-#error "the icon sheet loader needs the JPEG library's 6b interface (JPEG_LIB_VERSION 62)"
+// The loader is written against the release 6b interface (version 62); the
+// version-8 interface (80) makes the same calls the same way.
+#if JPEG_LIB_VERSION != 62 && JPEG_LIB_VERSION != 80
+#error "the icon sheet loader needs the JPEG library's 6b or 8 interface (JPEG_LIB_VERSION 62 or 80)"
 #endif
 
 namespace {

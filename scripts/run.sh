@@ -6,8 +6,9 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
-"$here/scripts/setup.sh"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Only what builds and runs the program: no test or benchmark packages.
+"$here/scripts/setup.sh" run
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOZERIA_TESTS=OFF -DMOZERIA_BENCH=OFF >/dev/null
 cmake --build build -j "$(nproc)" --target mozeria
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
@@ -15,6 +16,7 @@ if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
 fi
 
 echo "No display found: running Mozeria for a few seconds on a virtual X server."
+"$here/scripts/setup.sh" virtual_x
 shot="$here/build/mozeria-screenshot.png"
 # set -e would end this script at a failing run, before its status is told.
 status=0

@@ -5,7 +5,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
-"$here/scripts/setup.sh"
+"$here/scripts/setup.sh" run test
 
 jobs=$(nproc)
 build() {  # build <dir> <extra cmake args...>
@@ -14,12 +14,13 @@ build() {  # build <dir> <extra cmake args...>
   cmake --build "$dir" -j "$jobs"
 }
 
-build build
+# run.sh builds in build/ too, without tests and benchmarks.
+build build -DMOZERIA_TESTS=ON -DMOZERIA_BENCH=ON
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-build build-asan -DMOZERIA_SANITIZE=address,undefined -DMOZERIA_BENCH=OFF
+build build-asan -DMOZERIA_SANITIZE=address,undefined -DMOZERIA_TESTS=ON -DMOZERIA_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE no_asan
 
-build build-tsan -DMOZERIA_SANITIZE=thread -DMOZERIA_BENCH=OFF
+build build-tsan -DMOZERIA_SANITIZE=thread -DMOZERIA_TESTS=ON -DMOZERIA_BENCH=OFF
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L tsan

@@ -49,6 +49,9 @@ void KeepXErrorHandler();
 // cannot be read.
 bool ScreenVisualFormat(HWND window, DDPIXELFORMAT* format);
 
+// ---- The program's class and icon on a new window (program_identity_sdl.cpp) ----
+void SetProgramIdentity(SDL_Window* window);
+
 // ---- The frame (window_frame_x11.cpp) ---------------------------------------
 struct Frame {
   int left, top, right, bottom;

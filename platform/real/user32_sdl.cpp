@@ -315,6 +315,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, in
   if (!sdl) return nullptr;
   // Announced to the window manager; SDL holds our own resizes to it too.
   SDL_SetWindowMaximumSize(sdl, real::kMaxWindowSide, real::kMaxWindowSide);
+  real::SetProgramIdentity(sdl);
   const unsigned generation = w->generation + 1;  // a stale surface never matches a new window
   *w = Window{};
   w->live = true;

@@ -1,18 +1,81 @@
 #!/usr/bin/env bash
-# cmake --install puts the program, its sheet and a desktop entry in place;
-# the entry starts the installed binary from the folder that holds the sheet.
-#   install_test.sh <build dir>
+# cmake --install puts the program in place as a desktop program: binary,
+# icon sheet, desktop entry, AppStream metainfo, icons, man page and licence,
+# all named by the application id, each file valid and pointing at the others.
+#   install_test.sh files <build dir>   the installed files
+#   install_test.sh run <build dir>     the entry's Exec and Path start the
+#                                       installed program (under the caller's
+#                                       X server); its window has the entry's
+#                                       class and the installed icon
 set -u
-build=$1
+mode=$1 build=$2
 dest=$(mktemp -d)
 trap 'rm -rf "$dest"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
 prefix=/opt/mozeria-test
-DESTDIR=$dest cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: install"; exit 1; }
-entry=$dest$prefix/share/applications/mozeria.desktop
-[ -x "$dest$prefix/bin/mozeria" ] || { echo "FAIL: no binary"; exit 1; }
-[ -f "$entry" ] || { echo "FAIL: no desktop entry"; exit 1; }
-grep -qx "Exec=$prefix/bin/mozeria" "$entry" || { echo "FAIL: Exec"; cat "$entry"; exit 1; }
-path=$(sed -n 's/^Path=//p' "$entry")
-[ -f "$dest$path/favicons.jpg" ] || { echo "FAIL: Path=$path holds no favicons.jpg"; exit 1; }
-cmp -s "$dest$path/favicons.jpg" "$(dirname "$0")/../../favicons.jpg" || { echo "FAIL: sheet differs"; exit 1; }
-echo "ok: installed with $entry"
+DESTDIR=$dest cmake --install "$build" --prefix "$prefix" >/dev/null || fail "install"
+root=$dest$prefix
+entries=("$root"/share/applications/*.desktop)
+[ ${#entries[@]} -eq 1 ] && [ -f "${entries[0]}" ] || fail "not one desktop entry: ${entries[*]}"
+entry=${entries[0]}
+id=$(basename "$entry" .desktop)
+key() { sed -n "s/^$1=//p" "$entry"; }
+
+if [ "$mode" = files ]; then
+  [[ "$id" =~ ^[a-z][a-z0-9]*(\.[A-Za-z][A-Za-z0-9_]*){2,}$ ]] || fail "desktop entry not named by a reverse-DNS id: $id"
+  for file in bin/mozeria share/mozeria/favicons.jpg "share/metainfo/$id.metainfo.xml" \
+              share/man/man1/mozeria.1 share/doc/mozeria/LICENSE "share/icons/hicolor/scalable/apps/$id.svg"; do
+    [ -f "$root/$file" ] || fail "no $file"
+  done
+  [ -x "$root/bin/mozeria" ] || fail "bin/mozeria is not executable"
+  for size in 16 32 48 64 128 256; do
+    png=$root/share/icons/hicolor/${size}x$size/apps/$id.png
+    [ "$(identify -format '%w %h' "$png" 2>/dev/null)" = "$size $size" ] || fail "no $size px icon $png"
+  done
+
+  desktop-file-validate "$entry" || fail "desktop-file-validate"
+  appstreamcli validate --no-net "$root/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
+
+  [ "$(key Exec)" = "$prefix/bin/mozeria" ] || fail "Exec=$(key Exec)"
+  [ "$(key Icon)" = "$id" ] || fail "Icon=$(key Icon), not the id"
+  [ "$(key StartupWMClass)" = "$id" ] || fail "StartupWMClass=$(key StartupWMClass), not the id"
+  main=$(key Categories | tr ';' '\n' | grep -cxE 'AudioVideo|Development|Education|Game|Graphics|Network|Office|Science|Settings|System|Utility')
+  [ "$main" -eq 1 ] || fail "Categories=$(key Categories): $main main categories"
+  path=$(key Path)
+  cmp -s "$dest$path/favicons.jpg" "$(dirname "$0")/../../favicons.jpg" || fail "Path=$path holds no favicons.jpg, or another one"
+  metainfo=$root/share/metainfo/$id.metainfo.xml
+  grep -q "<id>$id</id>" "$metainfo" || fail "metainfo id"
+  grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "metainfo launchable"
+  grep -q "<binary>mozeria</binary>" "$metainfo" || fail "metainfo binary"
+  version=$("$root/bin/mozeria" --version | head -n 1 | sed 's/^mozeria //')
+  grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo has no release $version"
+  grep -q "^\.TH MOZERIA \"1\" .*\"mozeria $version\"" "$root/share/man/man1/mozeria.1" || fail "man page is not of $version"
+  echo "ok: installed as $id"
+  exit 0
+fi
+
+[ "$mode" = run ] || fail "unknown mode $mode"
+# As the launcher would: Exec in the folder Path names (here under DESTDIR).
+. "$(dirname "$0")/../support/await.sh"
+(cd "$dest$(key Path)" && exec "$dest$(key Exec)" 2>"$dest/stderr") &
+pid=$!
+await_window "$pid" xdotool search --name '^Mozeria$' ||
+  { kill "$pid" 2>/dev/null; cat "$dest/stderr" >&2; fail "no window"; }
+
+class=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "\(.*\)", "\(.*\)"$/\2/p')
+[ "$class" = "$(key StartupWMClass)" ] || fail "window class \"$class\", entry's StartupWMClass $(key StartupWMClass)"
+# The window's icon is the installed 64-pixel one, pixel for pixel (as
+# 0xAARRGGBB words, after its width and height).
+xprop -id "$window" -f _NET_WM_ICON 32c ' $0+\n' _NET_WM_ICON | sed 's/^[^ ]* //' | tr -d ' ' | tr ',' '\n' >"$dest/window-icon"
+convert "$dest$prefix/share/icons/hicolor/64x64/apps/$(key Icon).png" -depth 8 rgba:- | od -An -v -tu1 |
+  awk '{ for (i = 1; i <= NF; i++) b[n++] = $i }
+       END { print 64; print 64
+             for (i = 0; i < n; i += 4) printf "%.0f\n", b[i + 3] * 16777216 + b[i] * 65536 + b[i + 1] * 256 + b[i + 2] }' \
+  >"$dest/installed-icon"
+cmp -s "$dest/window-icon" "$dest/installed-icon" || fail "the window's icon is not the installed one ($(head -c 60 "$dest/window-icon" | tr '\n' ' '))"
+
+xdotool key Escape
+await_end "$pid" || fail "did not end on Escape"
+[ "$status" -eq 0 ] || { cat "$dest/stderr" >&2; fail "status $status"; }
+echo "ok: the entry starts the installed program"

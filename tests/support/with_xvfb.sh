@@ -29,6 +29,9 @@ if [ -z "$number" ]; then
   exit 1
 fi
 export DISPLAY=":$number" XVFB_PID
+# Whatever started the tests, the programs they run were not started from a
+# desktop's menu (which would show their errors in a dialog and wait).
+unset GIO_LAUNCHED_DESKTOP_FILE GIO_LAUNCHED_DESKTOP_FILE_PID DESKTOP_STARTUP_ID XDG_ACTIVATION_TOKEN
 "$@"
 status=$?
 kill "$XVFB_PID" 2>/dev/null

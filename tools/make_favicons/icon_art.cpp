@@ -1,6 +1,7 @@
 #include "icon_art.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -221,6 +222,14 @@ IconMask Rasterise(const Inside& inside) {
 }  // namespace
 
 int DrawingCount() { return kGlyphCount + (int)Emblems().size(); }
+
+int DrawingNamed(const char* name) {
+  for (int i = 0; i < kGlyphCount; ++i)
+    if (name[0] == kFont[i].name && name[1] == '\0') return i;
+  for (size_t i = 0; i < Emblems().size(); ++i)
+    if (std::strcmp(Emblems()[i].name, name) == 0) return kGlyphCount + (int)i;
+  return -1;
+}
 
 bool DrawingFitsRoundTile(int drawing) { return drawing >= kGlyphCount; }
 

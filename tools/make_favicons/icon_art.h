@@ -19,6 +19,10 @@ bool DrawingFitsRoundTile(int drawing);
 
 IconMask DrawIcon(int drawing, TileShape shape);
 
+// The drawing's number by its name: "A" to "Z", "0" to "9", or an emblem's
+// name ("star", "heart", ...); -1 for no such drawing.
+int DrawingNamed(const char* name);
+
 // The reserved mark of icon 0: a prohibition sign, ink being the red.
 IconMask DrawReservedMark();
 

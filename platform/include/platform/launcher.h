@@ -1,0 +1,18 @@
+// What a desktop's launcher needs of the process. Win32 has no counterpart
+// to copy: there a program started from the menu shows its own errors; here
+// the one line on standard error that ends the program would be seen by
+// nobody.
+#pragma once
+
+// Called first in main. When the desktop started the program (a launcher's
+// variable is set: GIO_LAUNCHED_DESKTOP_FILE for this very process,
+// DESKTOP_STARTUP_ID or XDG_ACTIVATION_TOKEN), standard error is not a
+// terminal and there is an X display, the process splits in two: the program
+// runs on, returning from this call, with its standard error passed through
+// a watcher that copies every byte on to the real one. When the program ends
+// with status 1, the watcher also shows what it wrote in a message dialog
+// titled `title`, and ends with status 1 once the dialog is closed; otherwise
+// it ends as the program did. Signals that end a program (SIGTERM, SIGINT,
+// SIGHUP, SIGQUIT) reaching the watcher are passed on to the program.
+// Started any other way, nothing happens.
+void WatchFatalErrors(const char* title);

@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# Started from the desktop, Mozeria also shows the line that ends it with
+# status 1 in a dialog; started any other way, nothing changes. Runs the real
+# binary under the caller's X server.
+#   error_dialog.sh <case> <build dir> <source dir> <application id>
+# Cases:
+#   menu          GIO_LAUNCHED_DESKTOP_FILE, standard error to a file, no sheet:
+#                 a dialog with the message, the program's class and icon;
+#                 closing it (Return) ends with 1
+#   startup_id    DESKTOP_STARTUP_ID instead; the dialog closed by the window
+#                 manager's close request
+#   terminal      as menu, but standard error on a terminal: no dialog, status 1
+#   no_launcher   no launcher's variable: no dialog, status 1
+#   normal_end    as menu with the sheet: Escape ends with 0, no dialog
+#   terminated    as menu with the sheet: SIGTERM to the process ends the
+#                 program too, and the process ends by SIGTERM
+set -u
+case_name=$1 build=$2 source=$3 id=$4
+mozeria=$build/mozeria
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$source/tests/support/await.sh"
+message="can't open \"favicons.jpg\" for reading"
+launchers=(GIO_LAUNCHED_DESKTOP_FILE GIO_LAUNCHED_DESKTOP_FILE_PID DESKTOP_STARTUP_ID XDG_ACTIVATION_TOKEN)
+unset "${launchers[@]}"
+
+# The windows named Mozeria of the given type (DIALOG or NORMAL).
+windows_of_type() {
+  for w in $(xdotool search --name '^Mozeria$' 2>/dev/null); do
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q "_NET_WM_WINDOW_TYPE_$1" && echo "$w"
+  done
+}
+
+# Starts mozeria in the background in $work with the given environment
+# settings (VAR=value ...), standard error to $work/stderr; sets pid.
+start() {
+  (cd "$work" && exec env "$@" "$mozeria" 2>"$work/stderr") &
+  pid=$!
+}
+
+# Waits for a window of the type; sets window.
+wait_window() {
+  await_window "$pid" windows_of_type "$1" || { cat "$work/stderr" >&2; fail "no $1 window"; }
+}
+
+no_dialog() { [ -z "$(windows_of_type DIALOG)" ]; }
+# Waits for mozeria to end (with no_dialog: failing if a dialog shows
+# meanwhile); sets status.
+finish() { await_end "$pid" "$@" || fail "mozeria did not end${1:+, or a dialog appeared}"; }
+
+case "$case_name" in
+  menu | startup_id)
+    if [ "$case_name" = menu ]; then
+      start GIO_LAUNCHED_DESKTOP_FILE=/usr/share/applications/io.github.mozeria.Mozeria.desktop
+    else
+      start DESKTOP_STARTUP_ID=test-launch_TIME0
+    fi
+    wait_window DIALOG
+    # The program itself has ended, leaving the dialog: the line went on to
+    # standard error as well.
+    grep -qxF "$message" "$work/stderr" || { cat "$work/stderr" >&2; fail "standard error lacks the message"; }
+    if [ "$case_name" = menu ]; then
+      # A dock shows the dialog as the program, with its icon.
+      [ "$(xprop -id "$window" WM_CLASS)" = "WM_CLASS(STRING) = \"$id\", \"$id\"" ] ||
+        fail "dialog's $(xprop -id "$window" WM_CLASS)"
+      xprop -id "$window" -f _NET_WM_ICON 32c ' $0+\n' _NET_WM_ICON | grep -q '^_NET_WM_ICON(CARDINAL) 64, 64, ' ||
+        fail "the dialog has not the program's icon"
+      # The message is the dialog's text: Tab moves the focus from the Close
+      # button onto it, which selects it.
+      xdotool windowfocus --sync "$window"
+      xdotool key Tab
+      shown=""
+      for _ in $(seq 20); do
+        shown=$("$build/tests/app_x11/x11_selection" 2>/dev/null) && [ -n "$shown" ] && break
+        sleep 0.1
+      done
+      [ "$shown" = "$message" ] || fail "the dialog shows \"$shown\""
+      xdotool key shift+Tab Return
+    else
+      sleep 0.3
+      "$build/tests/app_x11/x11_close" "$window"
+    fi
+    finish
+    [ "$status" -eq 1 ] || fail "status $status after the dialog"
+    ;;
+  terminal)
+    # script gives the program a terminal (a pty) as its standard error.
+    (cd "$work" && GIO_LAUNCHED_DESKTOP_FILE=/x.desktop script -qec "$mozeria" /dev/null </dev/null >"$work/stderr" 2>&1) &
+    pid=$!
+    finish no_dialog
+    [ "$status" -eq 1 ] || fail "status $status"
+    grep -qF "$message" "$work/stderr" || { cat "$work/stderr" >&2; fail "the terminal lacks the message"; }
+    ;;
+  no_launcher)
+    start XDG_CURRENT_DESKTOP=GNOME
+    finish no_dialog
+    [ "$status" -eq 1 ] || fail "status $status"
+    grep -qxF "$message" "$work/stderr" || { cat "$work/stderr" >&2; fail "message"; }
+    ;;
+  normal_end | terminated)
+    cp "$source/favicons.jpg" "$work/"
+    start GIO_LAUNCHED_DESKTOP_FILE=/x.desktop
+    wait_window NORMAL
+    sleep 0.5
+    if [ "$case_name" = normal_end ]; then
+      xdotool key Escape
+      finish no_dialog
+      [ "$status" -eq 0 ] || { cat "$work/stderr" >&2; fail "status $status"; }
+    else
+      program=$(pgrep -P "$pid" | head -n 1)
+      [ -n "$program" ] || fail "no program process under the watcher"
+      kill -TERM "$pid"
+      finish no_dialog
+      [ "$status" -eq $((128 + 15)) ] || fail "status $status, not ended by SIGTERM"
+      kill -0 "$program" 2>/dev/null && { kill -9 "$program"; fail "the program outlived the watcher"; }
+      [ -z "$(windows_of_type NORMAL)" ] || fail "the window stayed"
+    fi
+    ;;
+  *) fail "unknown case $case_name" ;;
+esac
+echo "ok: $case_name"
