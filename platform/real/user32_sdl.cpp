@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "display_real.h"
+#include "keyboard_watch.h"
 
 namespace {
 
@@ -320,6 +321,8 @@ BOOL ShowWindow(HWND window, int command) {
   Window* w = FromHandle(window);
   if (!w) return FALSE;
   const BOOL wasVisible = (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_SHOWN) != 0;
+  // Keys count from the moment our window can be seen, before it appears.
+  if (command != 0) real::KeyboardWatchOpen();
   switch (command) {
     case 0:  // SW_HIDE
       SDL_HideWindow(w->sdl);
