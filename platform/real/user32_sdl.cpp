@@ -145,7 +145,10 @@ void Translate(const SDL_Event& e) {
       }
       return;
     }
-    case SDL_MOUSEBUTTONDOWN: {
+    case SDL_MOUSEBUTTONUP: {
+      // On the release, as Windows opens a context menu: while the button is
+      // down the X server holds the pointer for our window, and the menu
+      // could not take it.
       HWND handle = real::WindowFromSdlId(e.button.windowID);
       Window* w = FromHandle(handle);
       if (w && e.button.button == SDL_BUTTON_RIGHT && (w->style & kSysMenuStyle))
