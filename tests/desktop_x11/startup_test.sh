@@ -39,22 +39,12 @@ case "$case_name" in
     [ "$status" -eq 0 ] || fail "without the dialog: status $status"
 
     for hold in 0 30 150 300 1000; do
-      (cd "$work" && exec "$build/tests/desktop_x11/dialog_then_mozeria" 2>"$work/stderr") &
-      pid=$!
-      dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Camera format$' | head -n 1)
-      [ -n "$dialog" ] || { kill "$pid"; fail "hold $hold: no dialog"; }
+      dialog_start "$work" "$build/tests/desktop_x11/dialog_then_mozeria"
       xdotool windowfocus --sync "$dialog"
       xdotool keydown Escape
       sleep "$(awk "BEGIN { print $hold / 1000 }")"
       xdotool keyup Escape
-      window=""
-      for _ in $(seq 100); do
-        window=$(xdotool search --onlyvisible --name '^Mozeria$' 2>/dev/null | head -n 1)
-        [ -n "$window" ] && break
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.05
-      done
-      [ -n "$window" ] || { kill "$pid" 2>/dev/null; cat "$work/stderr" >&2; fail "hold $hold: no window"; }
+      window_wait "hold $hold"
       sleep 1.5
       kill -0 "$pid" 2>/dev/null || { wait "$pid"; fail "hold $hold: ended (status $?) on the key that cancelled the dialog"; }
       grep -qx 'dialog: -1' "$work/stderr" || fail "hold $hold: the dialog was not cancelled"

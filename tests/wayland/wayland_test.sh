@@ -70,24 +70,10 @@ at() {  # at <x> <y> within the client area: prints host coordinates
 
 # The camera dialog is an X11 window beside ours (GTK held to X11): closing
 # it cancels, and the program's window follows.
-program_start_after_dialog() {
-  (cd "$work" && exec "$build/tests/desktop_x11/dialog_then_mozeria" 2>"$work/stderr") &
-  pid=$!
-  local dialog
-  dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Camera format$' 2>/dev/null | head -n 1)
-  [ -n "$dialog" ] || { kill "$pid" 2>/dev/null; cat "$work/stderr" >&2; fail "no dialog on the X display"; }
-  "$build/tests/app_x11/x11_close" "$dialog"
-  window=""
-  for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name '^Mozeria$' 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    alive "after the dialog"
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "no window after the dialog"
-  grep -qx 'dialog: -1' "$work/stderr" || fail "the dialog was not cancelled"
-}
-program_start_after_dialog
+dialog_start "$work" "$build/tests/desktop_x11/dialog_then_mozeria"
+"$build/tests/app_x11/x11_close" "$dialog"
+window_wait "after the dialog"
+grep -qx 'dialog: -1' "$work/stderr" || fail "the dialog was not cancelled"
 "$build/tests/app_x11/x11_close" "$window"
 program_finish
 [ "$status" -eq 0 ] || fail "after the dialog: status $status"
