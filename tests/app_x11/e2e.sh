@@ -8,9 +8,35 @@ mozeria=$build/mozeria
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-. "$source/tests/support/program_run.sh"
-start() { program_start "$1" "$mozeria"; }  # sets pid and window
-finish() { program_finish; }                # sets status
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Starts mozeria in $1 (a folder), waits for its window; sets pid and window.
+start() {
+  (cd "$1" && exec "$mozeria" 2>"$work/stderr") &
+  pid=$!
+  window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --name '^Mozeria$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$window" ] || { kill "$pid" 2>/dev/null; cat "$work/stderr" >&2; fail "no window"; }
+}
+
+# Waits up to 10 s for mozeria to end; sets status.
+finish() {
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -9 "$pid"
+    fail "mozeria did not end"
+  fi
+  wait "$pid"
+  status=$?
+}
 
 cp "$source/favicons.jpg" "$work/"
 case "$case_name" in
