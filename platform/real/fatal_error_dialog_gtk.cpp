@@ -4,7 +4,7 @@
 #include <gtk/gtk.h>
 
 #include "fatal_error_watch.h"
-#include "program_identity_gtk.h"
+#include "gtk_start.h"
 
 namespace {
 
@@ -14,12 +14,9 @@ gchar* Valid(const std::string& text) { return g_utf8_make_valid(text.c_str(), (
 }  // namespace
 
 bool real::FatalErrorDialogRun(const char* title, const std::string& message, const std::string& details) {
-  // Our windows are X11 ones (XWayland under Wayland), and the dialog goes
-  // with them wherever GTK would go by itself. Its class and icon are the
-  // program's, so it looks like the window that just vanished.
-  gdk_set_allowed_backends("x11");
-  if (!gtk_init_check(nullptr, nullptr)) return false;
-  real::GtkProgramIdentity();
+  // On the X display our windows were on, with the program's class and icon,
+  // so that it looks like the window that just vanished.
+  if (!real::GtkStart()) return false;
 
   gchar* text = Valid(message.empty() ? std::string("Mozeria ended with an error.") : message);
   GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE,

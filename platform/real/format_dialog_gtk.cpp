@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include "dsvl_format_dialog.h"
+#include "gtk_start.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ int SelectedRow(GtkWidget* view) {
 }  // namespace
 
 int FormatDialogRun(const std::vector<std::string>& lines, int preselected) {
-  if (lines.empty() || !gtk_init_check(nullptr, nullptr)) return -1;
+  if (lines.empty() || !real::GtkStart()) return -1;
 
   GtkWidget* dialog = gtk_dialog_new_with_buttons(kFormatDialogTitle, nullptr, GTK_DIALOG_MODAL,
                                                   "_Cancel", GTK_RESPONSE_CANCEL, "_OK",

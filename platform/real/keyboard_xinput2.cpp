@@ -4,9 +4,13 @@
 // whichever window has the focus, and each one waits in our queue; so a key
 // tapped and released again between two queries is still seen, where
 // sampling the keymap (XQueryKeymap) would miss it. The connection is our
-// own, apart from the display's, opened on the first query and kept until
-// the process ends. No display or no XInput2: every query answers 0, and
-// opening is not tried again.
+// own, apart from the display's, opened when our window is shown (or at the
+// first query, without a window) and kept until the process ends. No display
+// or no XInput2: every query answers 0, and opening is not tried again.
+//
+// Keys count from the moment the watch opens. A key already held then (say
+// Escape, still down from closing the camera dialog) reads as up until it is
+// released and pressed again.
 //
 // Main thread only. All state is plain data: the process may end with
 // _exit while other threads run, so nothing here needs destroying.
@@ -14,6 +18,7 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 
+#include "keyboard_watch.h"
 #include "platform/win32.h"
 
 namespace {
@@ -36,6 +41,7 @@ KeyCode keyCodes[kKeyNameCount];  // X keycode of each kKeys entry, 0 if none
 constexpr int kKeyCodeCount = 256;
 bool keyDown[kKeyCodeCount];
 bool keyPressed[kKeyCodeCount];  // pressed since the key's last query
+bool heldAtOpen[kKeyCodeCount];  // down when the watch opened, not released since
 
 void MapKeys() {
   for (int i = 0; i < kKeyNameCount; ++i) keyCodes[i] = XKeysymToKeycode(display, kKeys[i].keysym);
@@ -68,7 +74,7 @@ bool OpenConnection() {
   char keymap[32];
   XQueryKeymap(display, keymap);
   for (int code = 0; code < kKeyCodeCount; ++code)
-    keyDown[code] = (keymap[code >> 3] >> (code & 7)) & 1;
+    heldAtOpen[code] = (keymap[code >> 3] >> (code & 7)) & 1;
   return true;
 }
 
@@ -90,10 +96,13 @@ void DrainEvents() {
     int code = raw->detail;
     if (code >= 0 && code < kKeyCodeCount) {
       if (cookie->evtype == XI_RawKeyPress) {
-        keyDown[code] = true;
-        keyPressed[code] = true;
+        if (!heldAtOpen[code]) {  // else the held key, or its repeat
+          keyDown[code] = true;
+          keyPressed[code] = true;
+        }
       } else if (cookie->evtype == XI_RawKeyRelease) {
         keyDown[code] = false;
+        heldAtOpen[code] = false;
       }
     }
     XFreeEventData(display, cookie);
@@ -102,8 +111,12 @@ void DrainEvents() {
 
 }  // namespace
 
-SHORT GetAsyncKeyState(int virtualKey) {
+void real::KeyboardWatchOpen() {
   if (connectionState == kUntried) connectionState = OpenConnection() ? kOpen : kUnavailable;
+}
+
+SHORT GetAsyncKeyState(int virtualKey) {
+  real::KeyboardWatchOpen();
   if (connectionState != kOpen) return 0;
   DrainEvents();
   int code = 0;

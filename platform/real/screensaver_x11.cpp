@@ -1,9 +1,11 @@
 // SPI_SETSCREENSAVEACTIVE over the X screen saver extension: off suspends the
 // saver (and display power saving) for as long as our connection stays open
-// or until it is switched on again.
+// or until it is switched on again. The desktop is asked on the session bus
+// as well (idle_inhibit_dbus.cpp), since that is where most desktops listen.
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
 
+#include "idle_inhibit.h"
 #include "platform/win32.h"
 
 namespace {
@@ -27,10 +29,11 @@ Display* SaverDisplay() {
 
 BOOL SystemParametersInfoA(UINT action, UINT param, LPVOID, UINT) {
   if (action != SPI_SETSCREENSAVEACTIVE) return FALSE;
-  Display* d = SaverDisplay();
-  if (!d) return FALSE;
-  // The server counts suspensions per client: one at most from us.
   const bool suspend = param == FALSE;
+  const bool desktop = real::SessionIdleInhibit(suspend);
+  Display* d = SaverDisplay();
+  if (!d) return desktop ? TRUE : FALSE;
+  // The server counts suspensions per client: one at most from us.
   if (suspend != suspended) {
     XScreenSaverSuspend(d, suspend ? True : False);
     XFlush(d);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "display_real.h"
+#include "gtk_start.h"
 
 namespace {
 
@@ -35,12 +36,7 @@ Menu menus[kMaxMenus];
 int gtkState = 0;  // 0 not tried, 1 up, -1 failed
 
 bool GtkReady() {
-  if (gtkState == 0) {
-    // The program's C locale stays as it is (unless GTK is up already).
-    if (!gdk_display_get_default()) gtk_disable_setlocale();
-    gtkState = gtk_init_check(nullptr, nullptr) ? 1 : -1;
-    real::KeepXErrorHandler();  // GDK's own would ignore every error on SDL's display
-  }
+  if (gtkState == 0) gtkState = real::GtkStart() ? 1 : -1;
   return gtkState > 0;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "display_real.h"
+#include "keyboard_watch.h"
 
 namespace {
 
@@ -146,7 +147,10 @@ void Translate(const SDL_Event& e) {
       }
       return;
     }
-    case SDL_MOUSEBUTTONDOWN: {
+    case SDL_MOUSEBUTTONUP: {
+      // On the release, as Windows opens a context menu: while the button is
+      // down the X server holds the pointer for our window, and the menu
+      // could not take it.
       HWND handle = real::WindowFromSdlId(e.button.windowID);
       Window* w = FromHandle(handle);
       if (w && e.button.button == SDL_BUTTON_RIGHT && (w->style & kSysMenuStyle))
@@ -335,6 +339,8 @@ BOOL ShowWindow(HWND window, int command) {
   Window* w = FromHandle(window);
   if (!w) return FALSE;
   const BOOL wasVisible = (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_SHOWN) != 0;
+  // Keys count from the moment our window can be seen, before it appears.
+  if (command != 0) real::KeyboardWatchOpen();
   switch (command) {
     case 0:  // SW_HIDE
       SDL_HideWindow(w->sdl);

@@ -208,6 +208,28 @@ TEST_F(Depth24, ZoomChosenFromTheMenuStretchesThePicture) {
             0);
 }
 
+// A right-click as a person makes it, the button held a while: the menu
+// opens on the release and stays open, whatever the hold.
+TEST_F(Depth24, MenuOpensOnAHeldRightClick) {
+  ASSERT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 1);
+  UpdateFor(0.3);
+  const RECT c = ClientOnScreen();
+  Xdotool("mousemove " + std::to_string(c.left + 200) + " " + std::to_string(c.top + 200));
+  for (const char* hold : {"0.05", "0.15", "0.4"}) {
+    SCOPED_TRACE(hold);
+    // In the background, so that the window's messages are handled meanwhile.
+    ASSERT_EQ(std::system((std::string("(xdotool mousedown 3; sleep ") + hold +
+                           "; xdotool mouseup 3) &").c_str()),
+              0);
+    RECT menu{};
+    ASSERT_TRUE(UpdateUntil([&] { return FindMenu(&menu); }));
+    UpdateFor(0.3);
+    EXPECT_TRUE(FindMenu(&menu));
+    Xdotool("key Escape");  // closes the menu
+    ASSERT_TRUE(UpdateUntil([&] { return !FindMenu(&menu); }));
+  }
+}
+
 // Shift+F10 opens the menu from the keyboard; the arrow keys and Return
 // choose "Zoom 4 x 4", which overhangs the screen on every side, centred.
 TEST_F(Depth24, KeyboardOpensTheMenuAndZoomFourOverhangsTheScreen) {

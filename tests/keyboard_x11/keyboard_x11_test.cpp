@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <string>
 
+#include <unistd.h>
+
+#include "keyboard_watch.h"
 #include "platform/win32.h"
 
 namespace {
@@ -84,13 +87,37 @@ TEST(RawKeys, TapAndHoldSeenWhileAnotherWindowHasFocus) {
   XCloseDisplay(f.display);
 }
 
-TEST(HeldAtStart, KeyHeldBeforeTheFirstQueryIsDown) {
+// A key held when the watch opens (Escape still down from the camera dialog)
+// does not count, however long it is held and whatever repeats it makes,
+// until it is released and pressed again.
+TEST(HeldAtStart, KeyHeldWhenTheWatchOpensCountsOnlyWhenPressedAgain) {
   if (queriedBefore) GTEST_SKIP() << "needs the process's first query";
   FocusWindow f = OpenFocusWindow();
   ASSERT_NE(f.display, nullptr) << "no X display";
   Xdotool(f.display, "keydown Escape");
-  EXPECT_EQ(Query(), 0x8000);
+  EXPECT_EQ(Query(), 0);  // opens the watch with the key down
+  usleep(1000 * 1000);    // past the server's auto-repeat delay
+  EXPECT_EQ(Query(), 0);
   Xdotool(f.display, "keyup Escape");
+  EXPECT_EQ(Query(), 0);
+  Xdotool(f.display, "keydown Escape");
+  EXPECT_EQ(Query(), 0x8001);
+  Xdotool(f.display, "keyup Escape");
+  EXPECT_EQ(Query(), 0);
+  XCloseDisplay(f.display);
+}
+
+// Opened ahead of the first query, as the display does when it shows its
+// window: a tap before that query is not lost, and one made before the
+// watch opened does not count.
+TEST(OpenedEarly, TapBeforeTheFirstQueryIsSeen) {
+  if (queriedBefore) GTEST_SKIP() << "needs the process's first query";
+  FocusWindow f = OpenFocusWindow();
+  ASSERT_NE(f.display, nullptr) << "no X display";
+  Xdotool(f.display, "key Escape");
+  real::KeyboardWatchOpen();
+  Xdotool(f.display, "key Escape");
+  EXPECT_EQ(Query(), 0x0001);
   EXPECT_EQ(Query(), 0);
   XCloseDisplay(f.display);
 }

@@ -1,0 +1,65 @@
+# Shell helpers for tests that run a program and watch its window, sourced by
+# the scripts under tests/. They use xdotool on the caller's DISPLAY.
+#   fail <message>            ends the script with status 1
+#   program_start <dir> <program> [args...]
+#                             starts the program in <dir>, its standard error
+#                             in $work/stderr; sets pid and window (the first
+#                             window named "Mozeria")
+#   program_finish            waits up to 10 s for it to end; sets status
+#   dialog_start <dir> <program>
+#                             starts a program that shows the camera dialog
+#                             first; sets pid and dialog (the dialog's window)
+#   window_wait <what>        waits for the window named "Mozeria" to be
+#                             visible while the program runs; sets window
+# The caller sets work (a scratch folder).
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+program_start() {
+  local dir=$1; shift
+  (cd "$dir" && exec "$@" 2>"$work/stderr") &
+  pid=$!
+  window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --name '^Mozeria$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$window" ] || { kill "$pid" 2>/dev/null; cat "$work/stderr" >&2; fail "no window"; }
+}
+
+dialog_start() {
+  local dir=$1; shift
+  (cd "$dir" && exec "$@" 2>"$work/stderr") &
+  pid=$!
+  dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Camera format$' 2>/dev/null | head -n 1)
+  [ -n "$dialog" ] || { kill "$pid" 2>/dev/null; cat "$work/stderr" >&2; fail "no dialog"; }
+}
+
+window_wait() {
+  window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name '^Mozeria$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] && return 0
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill "$pid" 2>/dev/null
+  cat "$work/stderr" >&2
+  fail "$1: no window"
+}
+
+program_finish() {
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -9 "$pid"
+    wait "$pid" 2>/dev/null
+    fail "the program did not end"
+  fi
+  wait "$pid"
+  status=$?
+}
