@@ -13,20 +13,18 @@
 #                             visible while the program runs; sets window
 # The caller sets work (a scratch folder).
 
+. "$(dirname "${BASH_SOURCE[0]}")/await.sh"
+
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+mozeria_window() { xdotool search --name '^Mozeria$'; }
+mozeria_visible() { xdotool search --onlyvisible --name '^Mozeria$'; }
 
 program_start() {
   local dir=$1; shift
   (cd "$dir" && exec "$@" 2>"$work/stderr") &
   pid=$!
-  window=""
-  for _ in $(seq 100); do
-    window=$(xdotool search --name '^Mozeria$' 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  [ -n "$window" ] || { kill "$pid" 2>/dev/null; cat "$work/stderr" >&2; fail "no window"; }
+  await_window "$pid" mozeria_window || { kill "$pid" 2>/dev/null; cat "$work/stderr" >&2; fail "no window"; }
 }
 
 dialog_start() {
@@ -38,28 +36,12 @@ dialog_start() {
 }
 
 window_wait() {
-  window=""
-  for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name '^Mozeria$' 2>/dev/null | head -n 1)
-    [ -n "$window" ] && return 0
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-  done
+  await_window "$pid" mozeria_visible && return 0
   kill "$pid" 2>/dev/null
   cat "$work/stderr" >&2
   fail "$1: no window"
 }
 
 program_finish() {
-  for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    kill -9 "$pid"
-    wait "$pid" 2>/dev/null
-    fail "the program did not end"
-  fi
-  wait "$pid"
-  status=$?
+  await_end "$pid" || { wait "$pid" 2>/dev/null; fail "the program did not end"; }
 }

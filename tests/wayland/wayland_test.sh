@@ -25,13 +25,13 @@ cp "$source/favicons.jpg" "$work/"
 
 alive() { kill -0 "$pid" 2>/dev/null || { wait "$pid"; fail "$1: the program ended (status $?)"; }; }
 
-# A GTK popup of ours: an override-redirect window of class "Mozeria", mapped.
+# A GTK popup of ours: an override-redirect window of the program's class, mapped.
 menu_shown() {
   local id
   for id in $(xwininfo -root -children | awk '$1 ~ /^0x/ { print $1 }'); do
     xwininfo -id "$id" | grep -q 'Override Redirect State: yes' || continue
     xwininfo -id "$id" | grep -q 'Map State: IsViewable' || continue
-    xprop -id "$id" WM_CLASS | grep -q '"Mozeria"' && return 0
+    xprop -id "$id" WM_CLASS | grep -q '"io.github.mozeria.Mozeria"' && return 0
   done
   return 1
 }
