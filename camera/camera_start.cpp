@@ -15,7 +15,19 @@ BYTE* grabPixels = nullptr;
 
 namespace {
 constexpr uintptr_t kHoldTimes[] = {30, 157};  // milliseconds, one per holder thread
+
+const char* failure = "the camera could not be started";
+
+// Keeps what a failed step's result tells the user, and says the start failed.
+bool Failed(HRESULT result) {
+  failure = result == DSVL_E_CANCELLED         ? "no camera was chosen"
+            : result == DSVL_E_CAMERA_REPORTED ? nullptr
+                                               : "the camera could not be started";
+  return false;
 }
+}  // namespace
+
+const char* CameraFailure() { return failure; }
 
 DWORD WINAPI CameraHolderThread(LPVOID holdMilliseconds) {
   DWORD hold = (DWORD)(uintptr_t)holdMilliseconds;
@@ -34,22 +46,25 @@ DWORD WINAPI CameraHolderThread(LPVOID holdMilliseconds) {
 bool CameraStart() {
   CoInitialize(nullptr);
   source = new DSVL_VideoSource();
-  if (FAILED(source->BuildGraphFromXMLString(kCameraConfigDocument))) return false;
+  HRESULT result = source->BuildGraphFromXMLString(kCameraConfigDocument);
+  if (FAILED(result)) return Failed(result);
 
   LONG width = 0, height = 0;
-  if (FAILED(source->GetCurrentMediaFormat(&width, &height, &framesPerSecond, nullptr)))
-    return false;
+  result = source->GetCurrentMediaFormat(&width, &height, &framesPerSecond, nullptr);
+  if (FAILED(result)) return Failed(result);
   frameWidth = width;
   frameHeight = height;
   // The grab crops 320 x 240 out of every frame; a smaller one would be read
   // outside its buffer.
-  if (frameWidth < kCameraWidth || frameHeight < kCameraHeight) return false;
+  if (frameWidth < kCameraWidth || frameHeight < kCameraHeight) return Failed(E_FAIL);
 
   _PIXELFORMAT pixelFormat;
-  if (FAILED(source->GetCurrentMediaFormat(&width, &height, &framesPerSecond, &pixelFormat)))
-    return false;
-  if (FAILED(source->EnableMemoryBuffer(3, 3))) return false;
-  if (FAILED(source->Run())) return false;
+  result = source->GetCurrentMediaFormat(&width, &height, &framesPerSecond, &pixelFormat);
+  if (FAILED(result)) return Failed(result);
+  result = source->EnableMemoryBuffer(3, 3);
+  if (FAILED(result)) return Failed(result);
+  result = source->Run();
+  if (FAILED(result)) return Failed(result);
 
   for (uintptr_t hold : kHoldTimes)
     CreateThread(nullptr, 0, CameraHolderThread, (LPVOID)hold, 0, nullptr);
