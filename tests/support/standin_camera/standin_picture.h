@@ -7,6 +7,7 @@
 // Nothing in it is symmetric left to right.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -17,3 +18,16 @@ std::string StandinLabel(char camera, const std::string& format, int width, int 
 // Draws the picture into width x height words 0x00RRGGBB (BGRx bytes),
 // rows top-down, `stride` words apart.
 void StandinPicture(uint32_t* bgrx, int width, int height, int stride, const std::string& label);
+
+// How far a captured frame (BGRx words, `stride` words apart, negative for a
+// bottom-up frame given by its top row) is from the picture it should show:
+// the mean difference per channel over all pixels, and the largest
+// difference of any channel's average over an 8 x 8 block. Conversions to
+// YUV and JPEG and back blur edges a little; a wrong size, crop, channel
+// order or label shows as tens.
+struct StandinDifference {
+  double mean;
+  int worstBlock;
+};
+StandinDifference StandinCompare(const uint32_t* frame, int width, int height, ptrdiff_t stride,
+                                 const std::string& label);

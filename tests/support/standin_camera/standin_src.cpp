@@ -74,6 +74,8 @@ GstBuffer* ConvertRaw(std::vector<uint32_t>* bgrx, const GstVideoInfo& info) {
   int width = GST_VIDEO_INFO_WIDTH(&info), height = GST_VIDEO_INFO_HEIGHT(&info);
   GstVideoInfo in;
   gst_video_info_set_format(&in, GST_VIDEO_FORMAT_BGRx, (guint)width, (guint)height);
+  GST_VIDEO_INFO_FPS_N(&in) = GST_VIDEO_INFO_FPS_N(&info);  // the converter wants them equal
+  GST_VIDEO_INFO_FPS_D(&in) = GST_VIDEO_INFO_FPS_D(&info);
   GstBuffer* source = gst_buffer_new_wrapped_full(GST_MEMORY_FLAG_READONLY, bgrx->data(),
                                                   bgrx->size() * 4, 0, bgrx->size() * 4,
                                                   nullptr, nullptr);
