@@ -85,7 +85,7 @@ std::vector<uint32_t> CaptureOne(GstElement* source, const CameraMode& mode, std
 // The plugin itself, as the device monitor shows it: V4L2-like webcams with
 // their caps as listed, unusable ones included.
 TEST_F(StandinCameras, DeviceMonitorListsThemAsV4l2Webcams) {
-  PlugIn("DABCEF");
+  PlugIn("DABCEFG");
   GstDeviceMonitor* monitor = gst_device_monitor_new();
   gst_device_monitor_add_filter(monitor, "Video/Source", nullptr);
   GList* found = gst_device_monitor_get_devices(monitor);
@@ -97,6 +97,7 @@ TEST_F(StandinCameras, DeviceMonitorListsThemAsV4l2Webcams) {
       {"Stand-in Camera D", "/dev/video3", 1}, {"Stand-in Camera A", "/dev/video0", 4},
       {"Stand-in Camera B", "/dev/video1", 6}, {"Stand-in Camera C", "/dev/video2", 3},
       {"Stand-in Camera E", "/dev/video4", 1}, {"Stand-in Camera F", "/dev/video5", 1},
+      {"Stand-in Camera G", "/dev/video6", 1},
   };
   ASSERT_EQ(g_list_length(found), std::size(expected));
   int i = 0;
@@ -224,18 +225,26 @@ TEST_F(StandinCameras, CameraWithoutUsableModesGivesTheTestPattern) {
   EXPECT_EQ(h, 240);
 }
 
+// Busy when the stream starts (a failed state change), or only once the
+// format is set, from the streaming thread (as V4L2 finds it): either way
+// one line, and no frames.
 TEST_F(StandinCameras, BusyCameraIsSaidOnceWithItsReason) {
-  PlugIn("D");
-  testing::internal::CaptureStderr();
-  HRESULT built, ran;
-  DSVL_VideoSource* s = StartSource(&built, &ran);
-  EXPECT_GE(built, 0);  // opening works; starting the stream does not
-  EXPECT_EQ(ran, DSVL_E_CAMERA_REPORTED);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // nothing more comes
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "Mozeria: the camera \"Stand-in Camera D\" could not be started: Device is busy\n");
-  Held h;
-  EXPECT_LT(s->CheckoutMemoryBuffer(&h.handle, &h.pixels, nullptr, nullptr, nullptr, nullptr), 0);
+  for (const char* camera : {"D", "G"}) {
+    SCOPED_TRACE(camera);
+    PlugIn(camera);
+    testing::internal::CaptureStderr();
+    HRESULT built, ran;
+    DSVL_VideoSource* s = StartSource(&built, &ran);
+    EXPECT_GE(built, 0);  // opening works; starting the stream does not
+    EXPECT_EQ(ran, DSVL_E_CAMERA_REPORTED);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // nothing more comes
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("Mozeria: the camera \"Stand-in Camera ") + camera +
+                  "\" could not be started: Device is busy\n");
+    Held h;
+    EXPECT_LT(s->CheckoutMemoryBuffer(&h.handle, &h.pixels, nullptr, nullptr, nullptr, nullptr),
+              0);
+  }
 }
 
 // End of stream: said once, the last frame stays, no new ones come.

@@ -48,6 +48,10 @@ constexpr StandinCamera kCameras[] = {
      "video/x-raw, format=(string)YUY2, width=(int)320, height=(int)240, "
      "framerate=(fraction)30/1",
      kStandinEnds},
+    {'G', "Stand-in Camera G", "/dev/video6",
+     "video/x-raw, format=(string)YUY2, width=(int)640, height=(int)480, "
+     "framerate=(fraction)30/1",
+     kStandinBusyLate},
 };
 
 }  // namespace

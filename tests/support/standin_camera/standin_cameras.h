@@ -9,6 +9,8 @@
 enum StandinBehaviour {
   kStandinStreams,  // delivers frames until stopped
   kStandinBusy,     // will not start: "Device is busy", as when another program has it
+  kStandinBusyLate, // the same, but found only when the format is set, from the streaming
+                    // thread after the state change went ahead (as V4L2 finds it)
   kStandinUnplugs,  // after a second: a read error, the device goes away and is back a second later
   kStandinEnds,     // after a second: end of stream
 };

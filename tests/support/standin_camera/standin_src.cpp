@@ -145,6 +145,11 @@ GstCaps* GetCaps(GstBaseSrc* base, GstCaps* filter) {
 gboolean SetCaps(GstBaseSrc* base, GstCaps* caps) {
   StandinSrc* self = Self(base);
   if (!self->camera || gst_caps_is_empty(caps)) return FALSE;
+  if (self->camera->behaviour == kStandinBusyLate) {
+    GST_ELEMENT_ERROR(base, RESOURCE, BUSY, ("Device is busy"),
+                      ("%s is held by another program", self->camera->path));
+    return FALSE;
+  }
   const GstStructure* s = gst_caps_get_structure(caps, 0);
   int width = 0, height = 0, fpsN = 0, fpsD = 1;
   if (!gst_structure_get_int(s, "width", &width) || !gst_structure_get_int(s, "height", &height) ||
