@@ -187,9 +187,11 @@ struct Held {
   int64_t sample = 0;
 };
 
-// A source without the dialog, started on the preselected mode; stderr
-// is captured from the build on.
-DSVL_VideoSource* StartSource(HRESULT* built, HRESULT* ran) {
+// A source with these cameras plugged in, started without the dialog on the
+// preselected mode; standard error is captured from the build on.
+DSVL_VideoSource* StartSource(const char* cameras, HRESULT* built, HRESULT* ran) {
+  PlugIn(cameras);
+  testing::internal::CaptureStderr();
   auto* s = new DSVL_VideoSource();  // never destroyed, like the program's
   *built = s->BuildGraphFromXMLString(kNoDialog);
   *ran = E_FAIL;
@@ -212,10 +214,8 @@ int WorstBlock(DSVL_VideoSource* s, char letter, int returns, int64_t* sample) {
 }
 
 TEST_F(StandinCameras, CameraWithoutUsableModesGivesTheTestPattern) {
-  PlugIn("C");
-  testing::internal::CaptureStderr();
   HRESULT built, ran;
-  DSVL_VideoSource* s = StartSource(&built, &ran);
+  DSVL_VideoSource* s = StartSource("C", &built, &ran);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "No camera offers 320 x 240 pixels or more; a test pattern is shown instead.\n");
   EXPECT_GE(ran, 0);
@@ -231,10 +231,8 @@ TEST_F(StandinCameras, CameraWithoutUsableModesGivesTheTestPattern) {
 TEST_F(StandinCameras, BusyCameraIsSaidOnceWithItsReason) {
   for (const char* camera : {"D", "G"}) {
     SCOPED_TRACE(camera);
-    PlugIn(camera);
-    testing::internal::CaptureStderr();
     HRESULT built, ran;
-    DSVL_VideoSource* s = StartSource(&built, &ran);
+    DSVL_VideoSource* s = StartSource(camera, &built, &ran);
     EXPECT_GE(built, 0);  // opening works; starting the stream does not
     EXPECT_EQ(ran, DSVL_E_CAMERA_REPORTED);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // nothing more comes
@@ -249,10 +247,8 @@ TEST_F(StandinCameras, BusyCameraIsSaidOnceWithItsReason) {
 
 // End of stream: said once, the last frame stays, no new ones come.
 TEST_F(StandinCameras, CameraThatEndsLeavesItsLastFrame) {
-  PlugIn("F");
-  testing::internal::CaptureStderr();
   HRESULT built, ran;
-  DSVL_VideoSource* s = StartSource(&built, &ran);
+  DSVL_VideoSource* s = StartSource("F", &built, &ran);
   ASSERT_GE(ran, 0);
   int64_t first = 0, last = 0;
   EXPECT_LE(WorstBlock(s, 'F', 0, &first), kSamePicture);
@@ -272,10 +268,8 @@ TEST_F(StandinCameras, CameraThatEndsLeavesItsLastFrame) {
 // same buffers fill again, now with the picture of the camera that came
 // back, in the same mode, without a dialog.
 TEST_F(StandinCameras, UnpluggedCameraResumesWhenItComesBack) {
-  PlugIn("E");
-  testing::internal::CaptureStderr();
   HRESULT built, ran;
-  DSVL_VideoSource* s = StartSource(&built, &ran);
+  DSVL_VideoSource* s = StartSource("E", &built, &ran);
   ASSERT_GE(ran, 0);
   int64_t sample = 0, before = 0;
   EXPECT_LE(WorstBlock(s, 'E', 0, &before), kSamePicture);

@@ -8,8 +8,8 @@
 
 #include <gst/base/gstpushsrc.h>
 #include <gst/video/video.h>
-#include <jpeglib.h>
 
+#include "jpeg_fixture.h"  // the tests' own JPEG encoder
 #include "standin_cameras.h"
 #include "standin_picture.h"
 
@@ -36,37 +36,16 @@ GstStaticPadTemplate srcTemplate =
 StandinSrc* Self(gpointer object) { return reinterpret_cast<StandinSrc*>(object); }
 
 // The picture as a JPEG of quality 90, as a webcam's MJPEG mode sends it.
-GstBuffer* EncodeJpeg(const std::vector<uint32_t>& bgrx, int width, int height) {
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr error;
-  cinfo.err = jpeg_std_error(&error);
-  jpeg_create_compress(&cinfo);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &out, &size);
-  cinfo.image_width = (JDIMENSION)width;
-  cinfo.image_height = (JDIMENSION)height;
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 90, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<JSAMPLE> row((size_t)width * 3);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    const uint32_t* in = &bgrx[(size_t)cinfo.next_scanline * width];
-    for (int x = 0; x < width; ++x) {
-      row[x * 3] = (JSAMPLE)(in[x] >> 16);
-      row[x * 3 + 1] = (JSAMPLE)(in[x] >> 8);
-      row[x * 3 + 2] = (JSAMPLE)in[x];
-    }
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&cinfo, rows, 1);
+GstBuffer* EncodeMjpeg(const std::vector<uint32_t>& bgrx, int width, int height) {
+  std::vector<uint8_t> rgb(bgrx.size() * 3);
+  for (size_t i = 0; i < bgrx.size(); ++i) {
+    rgb[i * 3] = (uint8_t)(bgrx[i] >> 16);
+    rgb[i * 3 + 1] = (uint8_t)(bgrx[i] >> 8);
+    rgb[i * 3 + 2] = (uint8_t)bgrx[i];
   }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  GstBuffer* buffer = gst_buffer_new_memdup(out, size);
-  free(out);
-  return buffer;
+  std::vector<uint8_t> jpeg =
+      EncodeJpeg(JpegFixture{width, height, 3, JCS_RGB, JCS_YCbCr, false, 90}, rgb);
+  return gst_buffer_new_memdup(jpeg.data(), jpeg.size());
 }
 
 // The picture converted into the raw format `info` describes.
@@ -166,7 +145,7 @@ gboolean SetCaps(GstBaseSrc* base, GstCaps* caps) {
   StandinPicture(picture.data(), width, height, width,
                  StandinLabel(self->camera->letter, format, width, height, fpsN, fpsD,
                               self->returns));
-  GstBuffer* frame = jpeg ? EncodeJpeg(picture, width, height) : ConvertRaw(&picture, info);
+  GstBuffer* frame = jpeg ? EncodeMjpeg(picture, width, height) : ConvertRaw(&picture, info);
   if (!frame) return FALSE;
   if (self->frame) gst_buffer_unref(self->frame);
   self->frame = frame;
