@@ -5,8 +5,8 @@
 //   standin_check [--since <file>] <favicons.jpg> <window> <seconds> black
 //   standin_check [--since <file>] <favicons.jpg> <window> <seconds> <camera letter> <format>
 //                 <width> <height> <fps> [<times back>]
-// <window> is an X window id, or "auto" for the first 640 x 480 window of
-// mozeria's to appear. With --since, the time from the moment in <file>
+// <window> is an X window id, or "auto" for the first 640 x 480 window
+// titled "Mozeria" to appear. With --since, the time from the moment in <file>
 // (nanoseconds since 1970, as `date +%s%N` writes it, read once the window
 // matches) to the match is printed too, in milliseconds.
 // The frame is captured from the camera's own element through the library's
@@ -115,16 +115,23 @@ bool GrabWindow(Display* display, Window window, std::vector<uint8_t>* rgb) {
   return ok;
 }
 
+// Whether `w` is viewable, 640 x 480 and titled "Mozeria" (_NET_WM_NAME,
+// which stays readable whatever the locale did to WM_NAME).
 bool IsMozeriaWindow(Display* display, Window w) {
   XWindowAttributes a;
   if (!XGetWindowAttributes(display, w, &a) || badWindow) return false;
   if (a.map_state != IsViewable || a.width != kScreenWidth || a.height != kScreenHeight)
     return false;
-  XClassHint hint{};
-  if (!XGetClassHint(display, w, &hint)) return false;
-  bool ours = hint.res_name && std::strcmp(hint.res_name, "mozeria") == 0;
-  if (hint.res_name) XFree(hint.res_name);
-  if (hint.res_class) XFree(hint.res_class);
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* name = nullptr;
+  if (XGetWindowProperty(display, w, XInternAtom(display, "_NET_WM_NAME", False), 0, 64, False,
+                         XInternAtom(display, "UTF8_STRING", False), &type, &format, &count,
+                         &after, &name) != Success || badWindow)
+    return false;
+  bool ours = name && format == 8 && count == 7 && std::memcmp(name, "Mozeria", 7) == 0;
+  if (name) XFree(name);
   return ours;
 }
 

@@ -37,12 +37,12 @@ lines=(
 preselected=1
 
 # Waits up to 10 s for a visible window of mozeria's other than $1; sets
-# found. (Found by class: once GTK has set the locale, the window's WM_NAME
+# found. (Found by process: once GTK has set the locale, the window's WM_NAME
 # has a type xdotool cannot read.)
 find_window() {
   found=""
   for _ in $(seq 200); do
-    for id in $(xdotool search --onlyvisible --classname '^mozeria$' 2>/dev/null); do
+    for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
       [ "$id" != "${1:-}" ] && { found=$id; return 0; }
     done
     kill -0 "$pid" 2>/dev/null || return 1

@@ -58,6 +58,38 @@ TEST_F(CameraTest, StartStopsAtTheFirstFailingStep) {
   }
 }
 
+TEST_F(CameraTest, ThreadCreationIsNotChecked) {
+  sim::Fail("CreateThread");
+  EXPECT_TRUE(CameraStart());
+  EXPECT_EQ(sim::CountOf("CreateThread"), 2);
+}
+
+// Frames smaller than the 320 x 240 crop are refused at start, so the grab
+// never reads outside one.
+TEST_F(CameraTest, StartRefusesFramesSmallerThanTheCrop) {
+  struct Case {
+    int width, height;
+    bool started;
+  } cases[] = {{320, 240, true}, {640, 480, true}, {1280, 720, true}, {319, 240, false},
+               {320, 239, false}, {160, 120, false}, {0, 0, false},    {-320, -240, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    sim::Reset();
+    sim::CameraReset();
+    MarkSlot();
+    sim::CameraSetFormat(c.width, c.height, 30);
+    EXPECT_EQ(CameraStart(), c.started);
+    EXPECT_EQ(sim::CountOf("Run"), c.started ? 1 : 0);
+    EXPECT_EQ(sim::CountOf("CreateThread"), c.started ? 2 : 0);
+    if (c.started) continue;
+    // Even a frame pushed at that size is never read.
+    std::vector<Pixel32> frame(c.width > 0 && c.height > 0 ? (size_t)c.width * c.height : 1);
+    sim::CameraPushFrame(frame.data());
+    GrabFrame();
+    EXPECT_TRUE(SlotUntouched());
+  }
+}
+
 // What the program tells the user of a failed start: the library's own
 // account when it gave one (then nothing), a cancelled dialog, or the plain
 // failure.
@@ -92,38 +124,6 @@ TEST_F(CameraTest, FailureSaysWhatTheLibraryLeftUnsaid) {
   sim::CameraSetFormat(160, 120, 30);
   EXPECT_FALSE(CameraStart());
   EXPECT_STREQ(CameraFailure(), "the camera could not be started");
-}
-
-TEST_F(CameraTest, ThreadCreationIsNotChecked) {
-  sim::Fail("CreateThread");
-  EXPECT_TRUE(CameraStart());
-  EXPECT_EQ(sim::CountOf("CreateThread"), 2);
-}
-
-// Frames smaller than the 320 x 240 crop are refused at start, so the grab
-// never reads outside one.
-TEST_F(CameraTest, StartRefusesFramesSmallerThanTheCrop) {
-  struct Case {
-    int width, height;
-    bool started;
-  } cases[] = {{320, 240, true}, {640, 480, true}, {1280, 720, true}, {319, 240, false},
-               {320, 239, false}, {160, 120, false}, {0, 0, false},    {-320, -240, false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
-    sim::Reset();
-    sim::CameraReset();
-    MarkSlot();
-    sim::CameraSetFormat(c.width, c.height, 30);
-    EXPECT_EQ(CameraStart(), c.started);
-    EXPECT_EQ(sim::CountOf("Run"), c.started ? 1 : 0);
-    EXPECT_EQ(sim::CountOf("CreateThread"), c.started ? 2 : 0);
-    if (c.started) continue;
-    // Even a frame pushed at that size is never read.
-    std::vector<Pixel32> frame(c.width > 0 && c.height > 0 ? (size_t)c.width * c.height : 1);
-    sim::CameraPushFrame(frame.data());
-    GrabFrame();
-    EXPECT_TRUE(SlotUntouched());
-  }
 }
 
 }  // namespace
