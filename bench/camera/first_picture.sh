@@ -11,7 +11,7 @@ here=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
 runs=${2:-5}
 plugins=$build/tests/support/gst-plugins
-[ -x "$build/tests/app_x11/standin_check" ] && [ -d "$plugins" ] ||
+[ -x "$build/tests/camera_e2e/standin_check" ] && [ -d "$plugins" ] ||
   { echo "first_picture: build the tests first ($build)" >&2; exit 1; }
 
 if [ -z "${FIRST_PICTURE_INSIDE:-}" ]; then
@@ -40,7 +40,7 @@ for entry in "${modes[@]}"; do
     pid=$!
     dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Camera format$' | head -n 1)
     # The checker prepares its reference first, then watches for the window.
-    "$build/tests/app_x11/standin_check" --since "$work/ok" "$work/favicons.jpg" auto 20 \
+    "$build/tests/camera_e2e/standin_check" --since "$work/ok" "$work/favicons.jpg" auto 20 \
       $mode >"$work/out" 2>&1 &
     checker=$!
     sleep 1.5

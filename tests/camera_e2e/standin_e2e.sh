@@ -16,7 +16,7 @@
 set -u
 case_name=$1 build=$2 source=$3
 mozeria=$build/mozeria
-check=$build/tests/app_x11/standin_check
+check=$build/tests/camera_e2e/standin_check
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$source/favicons.jpg" "$work/"
