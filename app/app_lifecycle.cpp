@@ -23,8 +23,10 @@ int DisplayStart(const char* title, int width, int height, int windowed) {
 
 void AppStart() {
   // The camera first: its format dialog comes up before any window of ours.
-  if (!CameraStart())
-    std::fprintf(stderr, "Mozeria: the camera could not be started; showing a black picture\n");
+  // A failure is said once: by the camera library when it can name the
+  // camera and the reason, else here.
+  if (!CameraStart() && CameraFailure())
+    std::fprintf(stderr, "Mozeria: %s; showing a black picture\n", CameraFailure());
 
   if (!DisplayStart(kTitle, kScreenWidth, kScreenHeight, 1)) {
     // Running on without a window would leave nothing to see and no way to

@@ -6,11 +6,21 @@
 
 static_assert(sizeof kCameraConfigDocument - 1 == 126, "the camera document is fixed");
 
-CameraState cameraState;
+CameraState cameraState = {nullptr, 0, 0, 0, {}, nullptr, "the camera could not be started"};
 
 namespace {
 constexpr uintptr_t kHoldTimes[] = {30, 157};  // milliseconds, one per holder thread
+
+// Keeps what a failed step's result tells the user, and says the start failed.
+bool Failed(HRESULT result) {
+  cameraState.failure = result == DSVL_E_CANCELLED         ? "no camera was chosen"
+            : result == DSVL_E_CAMERA_REPORTED ? nullptr
+                                               : "the camera could not be started";
+  return false;
 }
+}  // namespace
+
+const char* CameraFailure() { return cameraState.failure; }
 
 DWORD WINAPI CameraHolderThread(LPVOID holdMilliseconds) {
   DWORD hold = (DWORD)(uintptr_t)holdMilliseconds;
@@ -31,22 +41,25 @@ bool CameraStart() {
   CameraState& s = cameraState;
   CoInitialize(nullptr);
   s.source = new DSVL_VideoSource();
-  if (FAILED(s.source->BuildGraphFromXMLString(kCameraConfigDocument))) return false;
+  HRESULT result = s.source->BuildGraphFromXMLString(kCameraConfigDocument);
+  if (FAILED(result)) return Failed(result);
 
   LONG width = 0, height = 0;
-  if (FAILED(s.source->GetCurrentMediaFormat(&width, &height, &s.framesPerSecond, nullptr)))
-    return false;
+  result = s.source->GetCurrentMediaFormat(&width, &height, &s.framesPerSecond, nullptr);
+  if (FAILED(result)) return Failed(result);
   s.frameWidth = width;
   s.frameHeight = height;
   // The grab crops 320 x 240 out of every frame; a smaller one would be read
   // outside its buffer.
-  if (s.frameWidth < kCameraWidth || s.frameHeight < kCameraHeight) return false;
+  if (s.frameWidth < kCameraWidth || s.frameHeight < kCameraHeight) return Failed(E_FAIL);
 
   _PIXELFORMAT pixelFormat;
-  if (FAILED(s.source->GetCurrentMediaFormat(&width, &height, &s.framesPerSecond, &pixelFormat)))
-    return false;
-  if (FAILED(s.source->EnableMemoryBuffer(3, 3))) return false;
-  if (FAILED(s.source->Run())) return false;
+  result = s.source->GetCurrentMediaFormat(&width, &height, &s.framesPerSecond, &pixelFormat);
+  if (FAILED(result)) return Failed(result);
+  result = s.source->EnableMemoryBuffer(3, 3);
+  if (FAILED(result)) return Failed(result);
+  result = s.source->Run();
+  if (FAILED(result)) return Failed(result);
 
   for (uintptr_t hold : kHoldTimes)
     CreateThread(nullptr, 0, CameraHolderThread, (LPVOID)hold, 0, nullptr);

@@ -19,6 +19,7 @@ struct CameraState {
   double framesPerSecond;    // reported; not used further
   MemoryBufferHandle grabHandle;  // the main thread's checkout
   BYTE* grabPixels;
+  const char* failure;  // why the start failed, for the user; null when the library said so
 };
 extern CameraState cameraState;
 

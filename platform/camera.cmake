@@ -17,6 +17,8 @@ target_sources(platform_real PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/real/dsvl_source_gst.cpp
   ${CMAKE_CURRENT_LIST_DIR}/real/dsvl_devices_gst.cpp
   ${CMAKE_CURRENT_LIST_DIR}/real/dsvl_pipeline_gst.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/real/dsvl_capture_gst.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/real/dsvl_reconnect_gst.cpp
   ${CMAKE_CURRENT_LIST_DIR}/real/format_dialog_gtk.cpp)
 target_link_libraries(platform_real PUBLIC dsvl_core PkgConfig::CAMERA_GST PkgConfig::CAMERA_GTK
   PkgConfig::CAMERA_XML)

@@ -121,3 +121,21 @@ std::vector<CameraMode> ListCameraModes(std::vector<GstDevice*>* devices) {
   gst_object_unref(monitor);
   return modes;
 }
+
+std::string CameraDevicePath(GstDevice* device) {
+  std::string path;
+  GstStructure* properties = gst_device_get_properties(device);
+  if (!properties) return path;
+  const gchar* value = gst_structure_get_string(properties, "device.path");
+  if (value) path = value;
+  gst_structure_free(properties);
+  return path;
+}
+
+bool IsSameCamera(GstDevice* device, const std::string& name, const std::string& path) {
+  if (!path.empty() && CameraDevicePath(device) == path) return true;
+  gchar* display = gst_device_get_display_name(device);
+  bool same = display && name == display;
+  g_free(display);
+  return same;
+}

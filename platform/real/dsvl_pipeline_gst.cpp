@@ -29,10 +29,6 @@ GstFlowReturn OnNewSample(GstAppSink* sink, gpointer data) {
   return GST_FLOW_OK;
 }
 
-// Nobody reads the bus; without this its messages would pile up for as long
-// as the program runs.
-GstBusSyncReply DropMessage(GstBus*, GstMessage*, gpointer) { return GST_BUS_DROP; }
-
 GstCaps* SourceCaps(const CameraMode& mode) {
   if (mode.format == "MJPG")
     return gst_caps_new_simple("image/jpeg", "width", G_TYPE_INT, mode.width, "height", G_TYPE_INT,
@@ -56,7 +52,8 @@ GstElement* CreateTestPatternSource() {
   return source;
 }
 
-GstElement* CreateCapturePipeline(GstElement* source, const CameraMode& mode, FrameTarget* target) {
+GstElement* CreateCapturePipeline(GstElement* source, const CameraMode& mode, FrameTarget* target,
+                                  std::string* failure) {
   bool jpeg = mode.format == "MJPG";
   GstElement* pipeline = gst_pipeline_new("camera");
   GstElement* filter = gst_element_factory_make("capsfilter", nullptr);
@@ -64,6 +61,13 @@ GstElement* CreateCapturePipeline(GstElement* source, const CameraMode& mode, Fr
   GstElement* convert = gst_element_factory_make("videoconvert", nullptr);
   GstElement* sink = gst_element_factory_make("appsink", nullptr);
   if (!pipeline || !source || !filter || (jpeg && !decode) || !convert || !sink) {
+    if (failure) {
+      const char* missing = !filter ? "capsfilter" : (jpeg && !decode) ? "jpegdec"
+                            : !convert ? "videoconvert" : !sink ? "appsink" : nullptr;
+      *failure = !source ? "GStreamer made no source element for it"
+                 : missing ? std::string("GStreamer's \"") + missing + "\" element is missing"
+                           : "GStreamer could not make a pipeline";
+    }
     for (GstElement* e : {source, filter, decode, convert, sink}) Release(e);
     if (pipeline) gst_object_unref(pipeline);
     return nullptr;
@@ -92,12 +96,9 @@ GstElement* CreateCapturePipeline(GstElement* source, const CameraMode& mode, Fr
     linked = gst_element_link_many(source, filter, convert, sink, nullptr);
   }
   if (!linked) {
+    if (failure) *failure = "GStreamer could not link it in the chosen format";
     gst_object_unref(pipeline);  // takes its elements along
     return nullptr;
   }
-
-  GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(pipeline));
-  gst_bus_set_sync_handler(bus, DropMessage, nullptr, nullptr);
-  gst_object_unref(bus);
   return pipeline;
 }

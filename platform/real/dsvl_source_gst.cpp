@@ -1,7 +1,7 @@
 // DSVL_VideoSource over GStreamer: the build picks the camera and mode (the
-// format dialog, or the test pattern when there is no camera), the pipeline
-// copies each frame into the source's pool, and checkout, check-in and
-// waiting work on the pool alone.
+// format dialog, or the test pattern when there is no camera), the capture
+// (dsvl_capture_gst.h) copies each frame into the source's pool, and
+// checkout, check-in and waiting work on the pool alone.
 //
 // The process may end while other threads wait inside a source and its
 // pipeline streams, so nothing here is ever destroyed: sources, pools and
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dsvl_capture_gst.h"
 #include "dsvl_config.h"
 #include "dsvl_format_dialog.h"
 #include "dsvl_gst.h"
@@ -17,9 +18,9 @@
 struct DSVL_VideoSource::Impl {
   bool built = false;
   bool running = false;
-  CameraMode mode{};
-  GstElement* pipeline = nullptr;
-  FrameTarget target;  // its pool pointer is set before the pipeline runs
+  bool camera = false;  // a camera was chosen, not the test pattern
+  FrameTarget target;   // its pool pointer is set before the pipeline runs
+  CameraCapture capture;
 };
 
 namespace {
@@ -73,18 +74,19 @@ HRESULT DSVL_VideoSource::BuildGraphFromXMLString(const char* xml) {
 
   CameraMode mode;
   GstDevice* device;
-  if (!ChooseMode(config.showFormatDialog, &mode, &device)) return E_FAIL;
+  if (!ChooseMode(config.showFormatDialog, &mode, &device)) return DSVL_E_CANCELLED;
+  CameraCapture& capture = impl->capture;
+  capture.name = mode.cameraName;
+  capture.path = device ? CameraDevicePath(device) : "";
+  capture.mode = mode;
+  capture.target = &impl->target;
   GstElement* source = device ? gst_device_create_element(device, nullptr) : CreateTestPatternSource();
-  GstElement* pipeline = CreateCapturePipeline(source, mode, &impl->target);
-  if (!pipeline) return E_FAIL;
-  // READY opens the device, so a camera that cannot be opened fails here.
-  if (gst_element_set_state(pipeline, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) {
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_object_unref(pipeline);
-    return E_FAIL;
+  std::string reason;
+  if (!CaptureOpen(&capture, source, &reason)) {
+    ReportCameraNotStarted(capture.name, reason);
+    return DSVL_E_CAMERA_REPORTED;
   }
-  impl->mode = mode;
-  impl->pipeline = pipeline;
+  impl->camera = device != nullptr;
   impl->built = true;
   return S_OK;
 }
@@ -92,9 +94,10 @@ HRESULT DSVL_VideoSource::BuildGraphFromXMLString(const char* xml) {
 HRESULT DSVL_VideoSource::GetCurrentMediaFormat(LONG* width, LONG* height, double* framesPerSecond,
                                                 _PIXELFORMAT* pixelFormat) {
   if (!impl->built) return E_FAIL;
-  if (width) *width = impl->mode.width;
-  if (height) *height = impl->mode.height;
-  if (framesPerSecond) *framesPerSecond = (double)impl->mode.fpsNumerator / impl->mode.fpsDenominator;
+  const CameraMode& mode = impl->capture.mode;
+  if (width) *width = mode.width;
+  if (height) *height = mode.height;
+  if (framesPerSecond) *framesPerSecond = (double)mode.fpsNumerator / mode.fpsDenominator;
   if (pixelFormat) *pixelFormat = PIXELFORMAT_RGB32;
   return S_OK;
 }
@@ -103,8 +106,8 @@ HRESULT DSVL_VideoSource::EnableMemoryBuffer(uint32_t maxClients, uint32_t buffe
   if (!impl->built || impl->running || impl->target.pool.load()) return E_FAIL;
   if (maxClients > (uint32_t)kFramePoolMaxClients || buffersPerClient > (uint32_t)kFramePoolMaxBuffers)
     return E_FAIL;
-  FramePool* pool =
-      FramePoolCreate(impl->mode.width, impl->mode.height, (int)maxClients, (int)buffersPerClient);
+  const CameraMode& mode = impl->capture.mode;
+  FramePool* pool = FramePoolCreate(mode.width, mode.height, (int)maxClients, (int)buffersPerClient);
   if (!pool) return E_FAIL;
   impl->target.pool.store(pool, std::memory_order_release);
   return S_OK;
@@ -112,13 +115,13 @@ HRESULT DSVL_VideoSource::EnableMemoryBuffer(uint32_t maxClients, uint32_t buffe
 
 HRESULT DSVL_VideoSource::Run() {
   if (!impl->built || impl->running) return E_FAIL;
-  if (gst_element_set_state(impl->pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
-    return E_FAIL;
-  GstState state;
-  if (gst_element_get_state(impl->pipeline, &state, nullptr, 5 * GST_SECOND) ==
-      GST_STATE_CHANGE_FAILURE)
-    return E_FAIL;
+  std::string reason;
+  if (!CapturePlay(&impl->capture, &reason)) {
+    ReportCameraNotStarted(impl->capture.name, reason);
+    return DSVL_E_CAMERA_REPORTED;
+  }
   impl->running = true;
+  CaptureWatch(&impl->capture, impl->camera);
   return S_OK;
 }
 

@@ -26,6 +26,7 @@ struct Camera {
   int checkedOut = 0;
   uint32_t nextTag = 1;
   char document[512] = "";
+  HRESULT failure = E_FAIL;  // what a failing call returns
 };
 Camera camera;
 thread_local uint64_t seenPushes = 0;
@@ -41,6 +42,8 @@ void sim::CameraSetFormat(int32_t width, int32_t height, double framesPerSecond)
   camera.height = height;
   camera.framesPerSecond = framesPerSecond;
 }
+
+void sim::CameraSetFailure(HRESULT result) { camera.failure = result; }
 
 void sim::CameraPushFrame(const Pixel32* bottomUp) {
   camera.frame = bottomUp;
@@ -60,7 +63,8 @@ HRESULT DSVL_VideoSource::BuildGraphFromXMLString(const char* xml) {
     std::strncpy(camera.document, xml, sizeof camera.document - 1);
     camera.document[sizeof camera.document - 1] = '\0';
   }
-  if (sim::ShouldFail("BuildGraphFromXMLString") || !xml) return E_FAIL;
+  if (sim::ShouldFail("BuildGraphFromXMLString")) return camera.failure;
+  if (!xml) return E_FAIL;
   impl->built = true;
   return S_OK;
 }
@@ -69,7 +73,8 @@ HRESULT DSVL_VideoSource::GetCurrentMediaFormat(LONG* width, LONG* height, doubl
                                                 _PIXELFORMAT* pixelFormat) {
   const char* name = pixelFormat ? "GetCurrentMediaFormat+pixelFormat" : "GetCurrentMediaFormat";
   sim::Record(name);
-  if (sim::ShouldFail(name) || !impl->built) return E_FAIL;
+  if (sim::ShouldFail(name)) return camera.failure;
+  if (!impl->built) return E_FAIL;
   if (width) *width = camera.width;
   if (height) *height = camera.height;
   if (framesPerSecond) *framesPerSecond = camera.framesPerSecond;
@@ -79,7 +84,8 @@ HRESULT DSVL_VideoSource::GetCurrentMediaFormat(LONG* width, LONG* height, doubl
 
 HRESULT DSVL_VideoSource::EnableMemoryBuffer(uint32_t maxClients, uint32_t buffersPerClient) {
   sim::Record("EnableMemoryBuffer", maxClients, buffersPerClient);
-  if (sim::ShouldFail("EnableMemoryBuffer") || !impl->built || maxClients == 0) return E_FAIL;
+  if (sim::ShouldFail("EnableMemoryBuffer")) return camera.failure;
+  if (!impl->built || maxClients == 0) return E_FAIL;
   impl->enabled = true;
   impl->maxClients = maxClients;
   return S_OK;
@@ -87,7 +93,8 @@ HRESULT DSVL_VideoSource::EnableMemoryBuffer(uint32_t maxClients, uint32_t buffe
 
 HRESULT DSVL_VideoSource::Run() {
   sim::Record("Run");
-  if (sim::ShouldFail("Run") || !impl->built) return E_FAIL;
+  if (sim::ShouldFail("Run")) return camera.failure;
+  if (!impl->built) return E_FAIL;
   impl->running = true;
   return S_OK;
 }
@@ -104,7 +111,7 @@ HRESULT DSVL_VideoSource::CheckoutMemoryBuffer(MemoryBufferHandle* handle, BYTE*
                                                uint32_t* width, uint32_t* height,
                                                _PIXELFORMAT* pixelFormat, int64_t* sampleNumber) {
   sim::Record("CheckoutMemoryBuffer");
-  if (sim::ShouldFail("CheckoutMemoryBuffer")) return E_FAIL;
+  if (sim::ShouldFail("CheckoutMemoryBuffer")) return camera.failure;
   if (!impl->enabled || !impl->running || !camera.frame || !handle || !pixels) return E_FAIL;
   if (impl->checkedOut >= (int)impl->maxClients) return E_FAIL;
   ++impl->checkedOut;
@@ -121,7 +128,7 @@ HRESULT DSVL_VideoSource::CheckoutMemoryBuffer(MemoryBufferHandle* handle, BYTE*
 
 HRESULT DSVL_VideoSource::CheckinMemoryBuffer(MemoryBufferHandle handle, bool forceRelease) {
   sim::Record("CheckinMemoryBuffer", forceRelease);
-  if (sim::ShouldFail("CheckinMemoryBuffer")) return E_FAIL;
+  if (sim::ShouldFail("CheckinMemoryBuffer")) return camera.failure;
   uint32_t words[4];
   std::memcpy(words, handle.opaque, sizeof words);
   if (words[0] != kHandleMagic || impl->checkedOut == 0) return E_FAIL;

@@ -5,6 +5,7 @@
 #include "app/mosaic_reference.h"
 #include "app_fixture.h"
 #include "display/display_state.h"
+#include "platform/dsvl.h"
 #include "platform/win32.h"
 
 namespace {
@@ -154,21 +155,34 @@ TEST_F(AppTest, ShutdownFreesExactlyTheOccupiedSlots) {
   for (int index = 0; index < kImageSlotCount; ++index) EXPECT_TRUE(ImageSlotIsEmpty(index));
 }
 
-// The camera failing to start is said once and the program runs on black.
+// The camera failing to start is said once and the program runs on black:
+// by the program, unless the camera library has said why already.
 TEST_F(AppTest, CameraThatCannotStartLeavesABlackPicture) {
-  sim::Fail("BuildGraphFromXMLString");
-  testing::internal::CaptureStderr();
-  AppStart();
-  std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "Mozeria: the camera could not be started; showing a black picture\n");
-  EXPECT_EQ(sim::CountOf("CreateThread"), 0);
-  EXPECT_EQ(sim::CountOf("CreateWindowExA"), 1);
-  AppPass();
-  ComposeMosaicReference();
-  std::vector<Pixel32> expected = Screen();
-  AppPass();
-  EXPECT_EQ(Screen(), expected);
-  EXPECT_EQ(Shutdown(), 0u);
+  struct Case {
+    HRESULT failure;
+    const char* said;
+  } cases[] = {
+      {E_FAIL, "Mozeria: the camera could not be started; showing a black picture\n"},
+      {DSVL_E_CANCELLED, "Mozeria: no camera was chosen; showing a black picture\n"},
+      {DSVL_E_CAMERA_REPORTED, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    SetUp();
+    sim::CameraSetFailure(c.failure);
+    sim::Fail("BuildGraphFromXMLString");
+    testing::internal::CaptureStderr();
+    AppStart();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+    EXPECT_EQ(sim::CountOf("CreateThread"), 0);
+    EXPECT_EQ(sim::CountOf("CreateWindowExA"), 1);
+    AppPass();
+    ComposeMosaicReference();
+    std::vector<Pixel32> expected = Screen();
+    AppPass();
+    EXPECT_EQ(Screen(), expected);
+    EXPECT_EQ(Shutdown(), 0u);
+  }
 }
 
 using AppDeathTest = AppTest;

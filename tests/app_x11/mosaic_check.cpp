@@ -14,6 +14,7 @@
 #include "image/image_table.h"
 #include "image/jpeg_loader.h"
 #include "platform/win32.h"
+#include "screen_check.h"
 
 namespace {
 
@@ -31,21 +32,6 @@ bool GrabNewFrame(const std::vector<Pixel32>& previous, std::vector<Pixel32>* fr
     Sleep(10);
   }
   return false;
-}
-
-bool ReadPpm(const char* path, int* width, int* height, std::vector<uint8_t>* rgb) {
-  FILE* file = std::fopen(path, "rb");
-  if (!file) return false;
-  int maxValue = 0;
-  bool ok = std::fscanf(file, "P6 %d %d %d", width, height, &maxValue) == 3 && maxValue == 255 &&
-            *width > 0 && *height > 0 && *width <= 16384 && *height <= 16384 &&
-            std::fgetc(file) != EOF;
-  if (ok) {
-    rgb->resize((size_t)*width * *height * 3);
-    ok = std::fread(rgb->data(), 1, rgb->size(), file) == rgb->size();
-  }
-  std::fclose(file);
-  return ok;
 }
 
 }  // namespace
@@ -88,29 +74,17 @@ int main(int argc, char** argv) {
   ComposeMosaicReference();
   const Pixel32* expected = ImageTable[kScreenSlot].pixels;
 
-  int compared = 0, wrong = 0;
+  // Blocks whose camera pixels did not change between the two frames.
+  std::vector<bool> still(kBlocksAcross * kBlocksDown, true);
   for (int row = 0; row < kBlocksDown; ++row)
-    for (int column = 0; column < kBlocksAcross; ++column) {
-      bool still = true;
-      for (int y = 0; y < kBlockSize && still; ++y) {
+    for (int column = 0; column < kBlocksAcross; ++column)
+      for (int y = 0; y < kBlockSize; ++y) {
         int at = (row * kBlockSize + y) * kCameraWidth + column * kBlockSize;
-        still = std::memcmp(&first[at], &second[at], sizeof(Pixel32) * kBlockSize) == 0;
+        if (std::memcmp(&first[at], &second[at], sizeof(Pixel32) * kBlockSize) != 0)
+          still[row * kBlocksAcross + column] = false;
       }
-      if (!still) continue;
-      ++compared;
-      bool same = true;
-      for (int y = 0; y < kIconSize && same; ++y)
-        for (int x = 0; x < kIconSize && same; ++x) {
-          int sx = column * kIconSize + x, sy = row * kIconSize + y;
-          Pixel32 want = expected[sy * kScreenWidth + sx] & 0xFFFFFF;
-          const uint8_t* got = &shot[((size_t)sy * kScreenWidth + sx) * 3];
-          same = want == ((Pixel32)got[0] << 16 | (Pixel32)got[1] << 8 | got[2]);
-        }
-      if (!same) {
-        if (wrong < 5) std::fprintf(stderr, "mosaic_check: block (%d, %d) differs\n", row, column);
-        ++wrong;
-      }
-    }
+  int compared = 0;
+  int wrong = DifferingBlocks(shot, expected, still, &compared, "mosaic_check");
   std::printf("mosaic_check: %d still blocks compared, %d differ\n", compared, wrong);
   // Only the noise corner may move: the rest of the pattern is most of the picture.
   if (compared < kBlocksAcross * kBlocksDown * 3 / 4) {

@@ -3,6 +3,7 @@
 
 #include "camera/camera.h"
 #include "camera_fixture.h"
+#include "platform/dsvl.h"
 
 namespace {
 
@@ -80,6 +81,42 @@ TEST_F(CameraTest, StartRefusesFramesSmallerThanTheCrop) {
     GrabFrame();
     EXPECT_TRUE(SlotUntouched());
   }
+}
+
+// What the program tells the user of a failed start: the library's own
+// account when it gave one (then nothing), a cancelled dialog, or the plain
+// failure.
+TEST_F(CameraTest, FailureSaysWhatTheLibraryLeftUnsaid) {
+  struct Case {
+    const char* step;
+    HRESULT result;
+    const char* told;  // null: nothing more to say
+  } cases[] = {
+      {"BuildGraphFromXMLString", DSVL_E_CANCELLED, "no camera was chosen"},
+      {"BuildGraphFromXMLString", DSVL_E_CAMERA_REPORTED, nullptr},
+      {"BuildGraphFromXMLString", E_FAIL, "the camera could not be started"},
+      {"Run", DSVL_E_CAMERA_REPORTED, nullptr},
+      {"Run", E_FAIL, "the camera could not be started"},
+      {"EnableMemoryBuffer", (HRESULT)0x8007000Eu, "the camera could not be started"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.step << " " << std::hex << c.result);
+    sim::Reset();
+    sim::CameraReset();
+    sim::CameraSetFailure(c.result);
+    sim::Fail(c.step);
+    EXPECT_FALSE(CameraStart());
+    if (c.told)
+      EXPECT_STREQ(CameraFailure(), c.told);
+    else
+      EXPECT_EQ(CameraFailure(), nullptr);
+  }
+  // Frames too small for the crop are the program's own refusal.
+  sim::Reset();
+  sim::CameraReset();
+  sim::CameraSetFormat(160, 120, 30);
+  EXPECT_FALSE(CameraStart());
+  EXPECT_STREQ(CameraFailure(), "the camera could not be started");
 }
 
 }  // namespace

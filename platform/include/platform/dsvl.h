@@ -27,6 +27,13 @@ constexpr DWORD DSVL_WAIT_NEW_SAMPLE = 0;
 constexpr DWORD DSVL_WAIT_TIMEOUT = 0x102;
 constexpr DWORD DSVL_WAIT_FAILED = 0xFFFFFFFFu;
 
+// Failures that say why, beside E_FAIL, for callers that tell the user:
+// the user cancelled the format dialog or closed it;
+constexpr HRESULT DSVL_E_CANCELLED = (HRESULT)0x800704C7u;  // as Win32's ERROR_CANCELLED
+// the chosen camera would not start, and the library has said so on standard
+// error (one line naming the camera and the system's reason).
+constexpr HRESULT DSVL_E_CAMERA_REPORTED = (HRESULT)0x80040270u;
+
 // Delivered frames are width x height words of PIXELFORMAT_RGB32, rows back to
 // back (stride exactly width words), bottom-up: buffer row 0 is the bottom row
 // of the picture. The library copies each frame into a buffer of its own, so
@@ -48,9 +55,10 @@ class DSVL_VideoSource {
   //   <?xml version="1.0"?><dsvl_input><camera show_format_dialog="true">
   //   <pixel_format><RGB32/></pixel_format></camera></dsvl_input>
   // With show_format_dialog true the user picks the camera and capture format
-  // in a dialog; cancelling it fails the build. A document the library does
-  // not understand fails too. Without any camera the source shows a test
-  // pattern (and says so on standard error).
+  // in a dialog; cancelling it fails the build with DSVL_E_CANCELLED. A
+  // document the library does not understand fails too. Without any camera
+  // the source shows a test pattern (and says so on standard error). A camera
+  // that cannot be opened fails with DSVL_E_CAMERA_REPORTED.
   HRESULT BuildGraphFromXMLString(const char* xml);
 
   // Size, rate and pixel format of the frames that will be delivered; any
@@ -63,7 +71,12 @@ class DSVL_VideoSource {
   // buffers. Must come after the build and before Run.
   HRESULT EnableMemoryBuffer(uint32_t maxClients, uint32_t buffersPerClient);
 
-  // Starts the frames flowing.
+  // Starts the frames flowing: returns once the first frame has arrived (or
+  // after a few seconds of a camera still starting). A camera that fails to
+  // start fails with DSVL_E_CAMERA_REPORTED. Should the camera stop later
+  // (an error, the end of its stream, unplugged), the library says so on
+  // standard error and the last frame stays; if the camera is then listed
+  // again, capture resumes in the same mode, into the same buffers.
   HRESULT Run();
 
   // Blocks until a sample newer than the last one this thread was told of has

@@ -16,10 +16,12 @@
 #include <cstdint>
 
 #include "mozeria.h"
+#include "platform/win32.h"
 
 namespace sim {
 
-// No frame, format 320 x 240 at 30 frames per second, nothing checked out.
+// No frame, format 320 x 240 at 30 frames per second, nothing checked out,
+// failures E_FAIL.
 void CameraReset();
 
 // What GetCurrentMediaFormat reports from now on (any size).
@@ -29,6 +31,10 @@ void CameraSetFormat(int32_t width, int32_t height, double framesPerSecond);
 // has, bottom row first). The test keeps it alive; checkouts hand out this
 // very pointer. Every push is a new sample for WaitForNextSample.
 void CameraPushFrame(const Pixel32* bottomUp);
+
+// What a call made to fail returns from now on (E_FAIL after CameraReset),
+// e.g. DSVL_E_CANCELLED for a cancelled format dialog.
+void CameraSetFailure(HRESULT result);
 
 // Buffers checked out and not yet checked in, over every source.
 int CameraCheckedOut();

@@ -1,0 +1,301 @@
+// The real camera library with stand-in cameras (tests/support/standin_camera,
+// our test plugin, loaded by main below): what the device monitor
+// lists, which modes are offered in which order, that every offered mode
+// delivers its camera's picture, and what the library does and says when a
+// camera is busy, ends, or is unplugged and comes back. Each test runs in a
+// process of its own, as the program would: a started device monitor keeps
+// the cameras it was shown.
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "dsvl_capture_gst.h"
+#include "platform/dsvl.h"
+#include "real_camera_support.h"
+#include "standin_picture.h"
+
+namespace {
+
+constexpr char kNoDialog[] =
+    "<?xml version=\"1.0\"?><dsvl_input><camera show_format_dialog=\"false\"><pixel_format>"
+    "<RGB32/></pixel_format></camera></dsvl_input>";
+
+// The largest block difference of a frame from its own picture: YUV and
+// JPEG round trips stay well under it (measured: 21 at most, NV12 at
+// 1280 x 720), another mode's picture is far over it (90 and more).
+constexpr int kSamePicture = 30;
+
+void PlugIn(const char* cameras) { setenv("MOZERIA_STANDIN_CAMERAS", cameras, 1); }
+
+class StandinCameras : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PlugIn("");
+    if (MachineHasCamera()) GTEST_SKIP() << "this machine has a camera of its own";
+  }
+};
+
+std::string Property(GstDevice* device, const char* name) {
+  GstStructure* properties = gst_device_get_properties(device);
+  const char* value = properties ? gst_structure_get_string(properties, name) : nullptr;
+  std::string text = value ? value : "";
+  if (properties) gst_structure_free(properties);
+  return text;
+}
+
+std::string Name(GstDevice* device) {
+  gchar* name = gst_device_get_display_name(device);
+  std::string text = name;
+  g_free(name);
+  return text;
+}
+
+// The first frame a pipeline of `mode` from `source` delivers, top-down;
+// empty with `failure` set when it will not start.
+std::vector<uint32_t> CaptureOne(GstElement* source, const CameraMode& mode, std::string* failure) {
+  CameraCapture capture;  // no watch: destroyed with the test
+  FrameTarget target;
+  FramePool* pool = FramePoolCreate(mode.width, mode.height, 1, 2);
+  target.pool = pool;
+  capture.mode = mode;
+  capture.target = &target;
+  std::vector<uint32_t> frame;
+  if (CaptureOpen(&capture, source, failure) && CapturePlay(&capture, failure)) {
+    uint64_t seen = 0;
+    FramePoolHandle handle;
+    const uint32_t* words;
+    if (FramePoolWait(pool, &seen, 5000) && FramePoolCheckout(pool, &handle, &words, nullptr)) {
+      for (int row = mode.height - 1; row >= 0; --row)
+        frame.insert(frame.end(), words + (size_t)row * mode.width,
+                     words + (size_t)(row + 1) * mode.width);
+      FramePoolCheckin(pool, handle);
+    }
+  }
+  if (capture.pipeline) {
+    gst_element_set_state(capture.pipeline, GST_STATE_NULL);
+    gst_object_unref(capture.pipeline);
+  }
+  return frame;
+}
+
+// The plugin itself, as the device monitor shows it: V4L2-like webcams with
+// their caps as listed, unusable ones included.
+TEST_F(StandinCameras, DeviceMonitorListsThemAsV4l2Webcams) {
+  PlugIn("DABCEFG");
+  GstDeviceMonitor* monitor = gst_device_monitor_new();
+  gst_device_monitor_add_filter(monitor, "Video/Source", nullptr);
+  GList* found = gst_device_monitor_get_devices(monitor);
+  struct Expected {
+    const char* name;
+    const char* path;
+    guint structures;
+  } expected[] = {
+      {"Stand-in Camera D", "/dev/video3", 1}, {"Stand-in Camera A", "/dev/video0", 4},
+      {"Stand-in Camera B", "/dev/video1", 6}, {"Stand-in Camera C", "/dev/video2", 3},
+      {"Stand-in Camera E", "/dev/video4", 1}, {"Stand-in Camera F", "/dev/video5", 1},
+      {"Stand-in Camera G", "/dev/video6", 1},
+  };
+  ASSERT_EQ(g_list_length(found), std::size(expected));
+  int i = 0;
+  for (GList* l = found; l; l = l->next, ++i) {
+    GstDevice* device = GST_DEVICE(l->data);
+    SCOPED_TRACE(expected[i].name);
+    EXPECT_EQ(Name(device), expected[i].name);
+    EXPECT_TRUE(gst_device_has_classes(device, "Video/Source"));
+    EXPECT_EQ(Property(device, "device.api"), "v4l2");
+    EXPECT_EQ(Property(device, "device.path"), expected[i].path);
+    EXPECT_EQ(CameraDevicePath(device), expected[i].path);
+    GstCaps* caps = gst_device_get_caps(device);
+    EXPECT_EQ(gst_caps_get_size(caps), expected[i].structures);
+    gst_caps_unref(caps);
+  }
+  g_list_free_full(found, gst_object_unref);
+  gst_object_unref(monitor);
+}
+
+// The dialog's lines: the usable modes, by camera in the machine's order,
+// then size, rate (highest first), raw before MJPG; 160 x 120, H.264 and
+// DMABuf are left out, and camera C has nothing usable. The preselection is
+// the smallest picture at its highest rate, though another camera comes
+// first.
+TEST_F(StandinCameras, ModesAreOfferedInOrderWithTheSmallestPreselected) {
+  PlugIn("DABC");
+  std::vector<GstDevice*> devices;
+  std::vector<CameraMode> modes = ValidCameraModes(ListCameraModes(&devices));
+  std::vector<std::string> labels;
+  for (const CameraMode& m : modes) labels.push_back(CameraModeLabel(m));
+  const std::vector<std::string> expected = {
+      "Stand-in Camera D \u2014 YUY2 640 \u00D7 480 @ 30 fps",
+      "Stand-in Camera A \u2014 YUY2 320 \u00D7 240 @ 30 fps",
+      "Stand-in Camera A \u2014 YUY2 320 \u00D7 240 @ 15 fps",
+      "Stand-in Camera A \u2014 YUY2 640 \u00D7 480 @ 30 fps",
+      "Stand-in Camera A \u2014 YUY2 640 \u00D7 480 @ 15 fps",
+      "Stand-in Camera A \u2014 YUY2 1280 \u00D7 720 @ 30 fps",
+      "Stand-in Camera A \u2014 YUY2 1280 \u00D7 720 @ 15 fps",
+      "Stand-in Camera B \u2014 NV12 320 \u00D7 240 @ 30 fps",
+      "Stand-in Camera B \u2014 BGRx 640 \u00D7 480 @ 30 fps",
+      "Stand-in Camera B \u2014 NV12 640 \u00D7 480 @ 30 fps",
+      "Stand-in Camera B \u2014 MJPG 640 \u00D7 480 @ 30 fps",
+      "Stand-in Camera B \u2014 NV12 800 \u00D7 600 @ 30 fps",
+      "Stand-in Camera B \u2014 NV12 1280 \u00D7 720 @ 30 fps",
+      "Stand-in Camera B \u2014 MJPG 1280 \u00D7 720 @ 30 fps",
+  };
+  EXPECT_EQ(labels, expected);
+  EXPECT_EQ(PreselectedCameraMode(modes), 1);
+  for (GstDevice* d : devices) gst_object_unref(d);
+}
+
+// Every offered mode delivers its camera's picture at the mode's size, in
+// BGRx words; the busy camera fails with its own words.
+TEST_F(StandinCameras, EveryOfferedModeDeliversItsPicture) {
+  PlugIn("DAB");
+  std::vector<GstDevice*> devices;
+  std::vector<CameraMode> modes = ValidCameraModes(ListCameraModes(&devices));
+  ASSERT_FALSE(modes.empty());
+  for (const CameraMode& m : modes) {
+    SCOPED_TRACE(CameraModeLabel(m));
+    std::string failure;
+    char letter = m.cameraName.back();
+    std::vector<uint32_t> frame =
+        CaptureOne(gst_device_create_element(devices[m.camera], nullptr), m, &failure);
+    if (letter == 'D') {
+      EXPECT_TRUE(frame.empty());
+      EXPECT_EQ(failure, "Device is busy");
+      continue;
+    }
+    ASSERT_EQ(frame.size(), (size_t)m.width * m.height) << failure;
+    std::string label = StandinLabel(letter, m.format, m.width, m.height, m.fpsNumerator,
+                                     m.fpsDenominator, 0);
+    StandinDifference d = StandinCompare(frame.data(), m.width, m.height, m.width, label);
+    EXPECT_LT(d.mean, 8.0);
+    EXPECT_LE(d.worstBlock, kSamePicture);
+    // Another mode's picture is far off: the label tells modes apart.
+    std::string other = StandinLabel(letter, m.format, m.width, m.height, m.fpsNumerator * 2,
+                                     m.fpsDenominator, 0);
+    EXPECT_GT(StandinCompare(frame.data(), m.width, m.height, m.width, other).worstBlock, 60);
+  }
+  for (GstDevice* d : devices) gst_object_unref(d);
+}
+
+struct Held {
+  MemoryBufferHandle handle;
+  BYTE* pixels = nullptr;
+  int64_t sample = 0;
+};
+
+// A source with these cameras plugged in, started without the dialog on the
+// preselected mode; standard error is captured from the build on.
+DSVL_VideoSource* StartSource(const char* cameras, HRESULT* built, HRESULT* ran) {
+  PlugIn(cameras);
+  testing::internal::CaptureStderr();
+  auto* s = new DSVL_VideoSource();  // never destroyed, like the program's
+  *built = s->BuildGraphFromXMLString(kNoDialog);
+  *ran = E_FAIL;
+  if (SUCCEEDED(*built) && SUCCEEDED(s->EnableMemoryBuffer(3, 3))) *ran = s->Run();
+  return s;
+}
+
+// The picture difference of the newest frame from camera `letter`'s
+// 320 x 240 picture, `returns` times back.
+int WorstBlock(DSVL_VideoSource* s, char letter, int returns, int64_t* sample) {
+  Held h;
+  if (FAILED(s->CheckoutMemoryBuffer(&h.handle, &h.pixels, nullptr, nullptr, nullptr, &h.sample)))
+    return 1000;
+  const auto* words = reinterpret_cast<const uint32_t*>(h.pixels);
+  std::string label = StandinLabel(letter, "YUY2", 320, 240, 30, 1, returns);
+  int worst = StandinCompare(words + 239 * 320, 320, 240, -320, label).worstBlock;
+  *sample = h.sample;
+  s->CheckinMemoryBuffer(h.handle, false);
+  return worst;
+}
+
+TEST_F(StandinCameras, CameraWithoutUsableModesGivesTheTestPattern) {
+  HRESULT built, ran;
+  DSVL_VideoSource* s = StartSource("C", &built, &ran);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "No camera offers 320 x 240 pixels or more; a test pattern is shown instead.\n");
+  EXPECT_GE(ran, 0);
+  LONG w = 0, h = 0;
+  EXPECT_GE(s->GetCurrentMediaFormat(&w, &h, nullptr, nullptr), 0);
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 240);
+}
+
+// Busy when the stream starts (a failed state change), or only once the
+// format is set, from the streaming thread (as V4L2 finds it): either way
+// one line, and no frames.
+TEST_F(StandinCameras, BusyCameraIsSaidOnceWithItsReason) {
+  for (const char* camera : {"D", "G"}) {
+    SCOPED_TRACE(camera);
+    HRESULT built, ran;
+    DSVL_VideoSource* s = StartSource(camera, &built, &ran);
+    EXPECT_GE(built, 0);  // opening works; starting the stream does not
+    EXPECT_EQ(ran, DSVL_E_CAMERA_REPORTED);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // nothing more comes
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("Mozeria: the camera \"Stand-in Camera ") + camera +
+                  "\" could not be started: Device is busy\n");
+    Held h;
+    EXPECT_LT(s->CheckoutMemoryBuffer(&h.handle, &h.pixels, nullptr, nullptr, nullptr, nullptr),
+              0);
+  }
+}
+
+// End of stream: said once, the last frame stays, no new ones come.
+TEST_F(StandinCameras, CameraThatEndsLeavesItsLastFrame) {
+  HRESULT built, ran;
+  DSVL_VideoSource* s = StartSource("F", &built, &ran);
+  ASSERT_GE(ran, 0);
+  int64_t first = 0, last = 0;
+  EXPECT_LE(WorstBlock(s, 'F', 0, &first), kSamePicture);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1800));  // it ends after a second
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Mozeria: the camera \"Stand-in Camera F\" stopped: end of stream\n");
+  EXPECT_LE(WorstBlock(s, 'F', 0, &last), kSamePicture);
+  EXPECT_GT(last, first);
+  EXPECT_EQ(s->WaitForNextSample(0), DSVL_WAIT_NEW_SAMPLE);  // this thread catches up...
+  EXPECT_EQ(s->WaitForNextSample(300), DSVL_WAIT_TIMEOUT);    // ... and nothing newer comes
+  int64_t again = 0;
+  WorstBlock(s, 'F', 0, &again);
+  EXPECT_EQ(again, last);
+}
+
+// Unplugged after a second and back a second later: said twice, and the
+// same buffers fill again, now with the picture of the camera that came
+// back, in the same mode, without a dialog.
+TEST_F(StandinCameras, UnpluggedCameraResumesWhenItComesBack) {
+  HRESULT built, ran;
+  DSVL_VideoSource* s = StartSource("E", &built, &ran);
+  ASSERT_GE(ran, 0);
+  int64_t sample = 0, before = 0;
+  EXPECT_LE(WorstBlock(s, 'E', 0, &before), kSamePicture);
+  bool back = false;
+  for (int tries = 0; tries < 100 && !back; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    back = WorstBlock(s, 'E', 1, &sample) <= kSamePicture;
+  }
+  EXPECT_TRUE(back) << "no frame of the camera that came back";
+  EXPECT_GT(sample, before);
+  EXPECT_EQ(s->WaitForNextSample(1000), DSVL_WAIT_NEW_SAMPLE);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Mozeria: the camera \"Stand-in Camera E\" stopped: Could not read from resource.\n"
+            "Mozeria: the camera \"Stand-in Camera E\" is back\n");
+  LONG w = 0, h = 0;
+  ASSERT_GE(s->GetCurrentMediaFormat(&w, &h, nullptr, nullptr), 0);
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 240);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Our plugin beside GStreamer's own, with a registry of its own.
+  setenv("GST_PLUGIN_PATH", STANDIN_PLUGIN_DIR, 1);
+  setenv("GST_REGISTRY", STANDIN_PLUGIN_DIR "/../standin-registry.bin", 1);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,77 @@
+#include "standin_cameras.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr StandinCamera kCameras[] = {
+    {'A', "Stand-in Camera A", "/dev/video0",
+     "video/x-raw, format=(string)YUY2, width=(int)160, height=(int)120, "
+     "pixel-aspect-ratio=(fraction)1/1, framerate=(fraction){ 30/1, 15/1 }; "
+     "video/x-raw, format=(string)YUY2, width=(int)320, height=(int)240, "
+     "pixel-aspect-ratio=(fraction)1/1, framerate=(fraction){ 30/1, 15/1 }; "
+     "video/x-raw, format=(string)YUY2, width=(int)640, height=(int)480, "
+     "pixel-aspect-ratio=(fraction)1/1, framerate=(fraction){ 30/1, 15/1 }; "
+     "video/x-raw, format=(string)YUY2, width=(int)1280, height=(int)720, "
+     "pixel-aspect-ratio=(fraction)1/1, framerate=(fraction){ 30/1, 15/1 }",
+     kStandinStreams},
+    {'B', "Stand-in Camera B", "/dev/video1",
+     "image/jpeg, width=(int)1280, height=(int)720, pixel-aspect-ratio=(fraction)1/1, "
+     "framerate=(fraction)30/1; "
+     "image/jpeg, width=(int)640, height=(int)480, pixel-aspect-ratio=(fraction)1/1, "
+     "framerate=(fraction)30/1; "
+     "video/x-raw, format=(string)NV12, width=(int)[ 160, 1280, 16 ], "
+     "height=(int)[ 120, 720, 8 ], framerate=(fraction)[ 5/1, 30/1 ]; "
+     "video/x-raw, format=(string)BGRx, width=(int)640, height=(int)480, "
+     "framerate=(fraction)30/1; "
+     "video/x-h264, stream-format=(string)byte-stream, alignment=(string)au, "
+     "width=(int)1920, height=(int)1080, framerate=(fraction)30/1; "
+     "video/x-raw(memory:DMABuf), format=(string)NV12, width=(int)1920, height=(int)1080, "
+     "framerate=(fraction)30/1",
+     kStandinStreams},
+    {'C', "Stand-in Camera C", "/dev/video2",
+     "video/x-raw, format=(string)YUY2, width=(int)160, height=(int)120, "
+     "framerate=(fraction){ 30/1, 15/1 }; "
+     "video/x-raw, format=(string)YUY2, width=(int)176, height=(int)144, "
+     "framerate=(fraction)30/1; "
+     "image/jpeg, width=(int)320, height=(int)180, framerate=(fraction)30/1",
+     kStandinStreams},
+    {'D', "Stand-in Camera D", "/dev/video3",
+     "video/x-raw, format=(string)YUY2, width=(int)640, height=(int)480, "
+     "framerate=(fraction)30/1",
+     kStandinBusy},
+    {'E', "Stand-in Camera E", "/dev/video4",
+     "video/x-raw, format=(string)YUY2, width=(int)320, height=(int)240, "
+     "framerate=(fraction)30/1",
+     kStandinUnplugs},
+    {'F', "Stand-in Camera F", "/dev/video5",
+     "video/x-raw, format=(string)YUY2, width=(int)320, height=(int)240, "
+     "framerate=(fraction)30/1",
+     kStandinEnds},
+    {'G', "Stand-in Camera G", "/dev/video6",
+     "video/x-raw, format=(string)YUY2, width=(int)640, height=(int)480, "
+     "framerate=(fraction)30/1",
+     kStandinBusyLate},
+};
+
+}  // namespace
+
+const StandinCamera* StandinCameraOf(char letter) {
+  for (const StandinCamera& c : kCameras)
+    if (c.letter == letter) return &c;
+  return nullptr;
+}
+
+int StandinCamerasChosen(const StandinCamera* chosen[16]) {
+  const char* letters = std::getenv(kStandinCamerasVariable);
+  int n = 0;
+  for (const char* p = letters ? letters : ""; *p && n < 16; ++p) {
+    const StandinCamera* camera = StandinCameraOf(*p);
+    bool repeat = false;
+    for (int i = 0; i < n; ++i) repeat = repeat || chosen[i] == camera;
+    if (camera && !repeat) chosen[n++] = camera;
+  }
+  return n;
+}
+
+GstCaps* StandinCameraCaps(const StandinCamera& camera) { return gst_caps_from_string(camera.caps); }

@@ -1,0 +1,46 @@
+// The stand-in cameras of the test plugin: what each one offers (caps as a
+// V4L2 source reports them) and how it behaves. The environment variable
+// MOZERIA_STANDIN_CAMERAS picks which are plugged in, in order, by letter:
+// "AB" offers cameras A and B. Without it there are none.
+#pragma once
+
+#include <gst/gst.h>
+
+enum StandinBehaviour {
+  kStandinStreams,  // delivers frames until stopped
+  kStandinBusy,     // will not start: "Device is busy", as when another program has it
+  kStandinBusyLate, // the same, but found only when the format is set, from the streaming
+                    // thread after the state change went ahead (as V4L2 finds it)
+  kStandinUnplugs,  // after a second: a read error, the device goes away and is back a second later
+  kStandinEnds,     // after a second: end of stream
+};
+
+struct StandinCamera {
+  char letter;
+  const char* name;  // "Stand-in Camera A"
+  const char* path;  // "/dev/video0"
+  const char* caps;  // one structure per mode, as a V4L2 source lists them
+  StandinBehaviour behaviour;
+};
+
+constexpr const char* kStandinCamerasVariable = "MOZERIA_STANDIN_CAMERAS";
+
+// The camera of a letter, or null.
+const StandinCamera* StandinCameraOf(char letter);
+
+// The cameras the environment plugs in, in its order, each once; at most 16.
+int StandinCamerasChosen(const StandinCamera* chosen[16]);
+
+// The caps a camera offers (a new reference).
+GstCaps* StandinCameraCaps(const StandinCamera& camera);
+
+// Registered by plugin_init.
+GType standin_src_get_type();
+GType standin_provider_get_type();
+
+// The camera was pulled out: every running provider loses its device now,
+// and a second later the camera is back, counted in StandinReturns.
+void StandinUnplug(const StandinCamera& camera);
+// Whether the camera is plugged in now, and how often it came back.
+bool StandinPresent(const StandinCamera& camera);
+int StandinReturns(const StandinCamera& camera);
