@@ -11,7 +11,7 @@ namespace {
 
 // Fast deflate: a mosaic repeats its icons, so the smallest level already
 // finds most of what there is to find, in a fraction of the time.
-constexpr int kCompressionLevel = 1;
+constexpr int kCompressionLevel = 9;
 
 // Keeps the errno of the failed write (libpng's own message would be a
 // second line, and says less) and leaves through libpng's jump.
