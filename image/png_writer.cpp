@@ -9,9 +9,10 @@
 
 namespace {
 
-// Fast deflate: a mosaic repeats its icons, so the smallest level already
-// finds most of what there is to find, in a fraction of the time.
-constexpr int kCompressionLevel = 9;
+// zlib's default level. On a mosaic (bench/picture_save) it takes about 9 ms
+// and gives a file 30% smaller than the fastest level, which saves 2 to 3 ms:
+// once per click, between two passes, the smaller file is worth it.
+constexpr int kCompressionLevel = 6;
 
 // Keeps the errno of the failed write (libpng's own message would be a
 // second line, and says less) and leaves through libpng's jump.
