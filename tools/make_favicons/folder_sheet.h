@@ -22,7 +22,7 @@ struct FolderSheet {
   std::vector<FolderIcon> icons;     // every image read, in the order of their paths
   int distinct = 0;                  // icons of an average not taken by an earlier one
   std::vector<int> chosen;           // indices into `icons`, in the order of the choice
-  int placed[320] = {};              // icon on each sheet place 1 to 319 (index into `icons`); 0 is our mark
+  int placed[kIconCount] = {};       // icon on each sheet place 1 to 319 (index into `icons`); 0 is our mark
   std::vector<uint8_t> jpeg;         // the sheet file
 };
 
