@@ -35,4 +35,5 @@ void DisplayClose() {
   s.systemMenu = nullptr;
   s.converter = nullptr;
   s.appActive = 0;
+  displayPicture = nullptr;
 }

@@ -55,6 +55,8 @@ int OpenWindowed(DisplayState& s, const char* title) {
 
   s.systemMenu = GetSystemMenu(s.window, FALSE);
   for (int i = 0; i < 3; ++i) AppendMenuA(s.systemMenu, MF_STRING, kZoomCommands[i], kZoomTexts[i]);
+  AppendMenuA(s.systemMenu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(s.systemMenu, MF_STRING, kSavePictureCommand, "Save picture");
   s.outerWidth = outerWidth;
   s.outerHeight = outerHeight;
 

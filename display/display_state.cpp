@@ -2,5 +2,6 @@
 
 // Static storage: every field is zero until the first open.
 DisplayState displayState;
+const Pixel32* displayPicture;
 
 const DisplayState& DisplayStateView() { return displayState; }

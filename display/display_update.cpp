@@ -22,6 +22,7 @@ void DisplayPresent() {
 
 int DisplayUpdate(const Pixel32* pixels) {
   DisplayState& s = displayState;
+  displayPicture = pixels;  // what a "Save picture" among the messages below saves
 
   // Without a window there is nothing of ours to pump, and a null filter
   // would take every message of the thread.

@@ -1,7 +1,10 @@
-// The window procedure: the close request, the zoom commands of the system
-// menu, and in fullscreen the activation that lets frames be drawn.
+// The window procedure: the close request, the zoom and save commands of the
+// system menu, and in fullscreen the activation that lets frames be drawn.
+#include <cstdio>
+
 #include "display/display.h"
 #include "display/display_internal.h"
+#include "image/picture_save.h"
 
 namespace {
 
@@ -13,6 +16,17 @@ void Zoom(HWND window, int32_t factor) {
   const int x = (GetSystemMetrics(SM_CXSCREEN) - width) >> 1;
   const int y = (GetSystemMetrics(SM_CYSCREEN) - height) >> 1;
   SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER);
+}
+
+// The picture as the program made it (not the stretched window), written
+// between two passes; a failure is said and the program goes on.
+void SavePicture() {
+  const DisplayState& s = displayState;
+  if (!displayPicture) {
+    std::fprintf(stderr, "Mozeria: there is no picture to save yet\n");
+    return;
+  }
+  ImageSavePicture(displayPicture, s.imageWidth, s.imageHeight);
 }
 
 LRESULT WindowedProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -28,6 +42,10 @@ LRESULT WindowedProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFFFFFF0u) == kDisplayZoomCommand) {
         Zoom(window, (int32_t)(wParam & 7));
+        return 0;
+      }
+      if ((wParam & 0xFFFFFFF0u) == kSavePictureCommand) {
+        SavePicture();
         return 0;
       }
       return DefWindowProcA(window, message, wParam, lParam);

@@ -169,7 +169,7 @@ bool ChooseMenuEntry(HWND window, const char* text) {
   Window* w = FromHandle(window);
   if (!w || !w->hasMenu) return false;
   for (int i = 0; i < w->menu.count; ++i)
-    if (std::strcmp(w->menu.entries[i].text, text) == 0)
+    if (!(w->menu.entries[i].flags & MF_SEPARATOR) && std::strcmp(w->menu.entries[i].text, text) == 0)
       return PostMessage(window, WM_SYSCOMMAND, w->menu.entries[i].id, 0);
   return false;
 }
@@ -334,7 +334,9 @@ BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR idNewItem, LPCSTR newItem) {
   if (!w || w->menu.count == kMaxMenuEntries) return FALSE;
   sim::MenuEntry& e = w->menu.entries[w->menu.count++];
   e.id = idNewItem;
-  CopyText(e.text, sizeof e.text, newItem);
+  e.flags = flags;
+  // A separator has no text; whatever came with it is not kept.
+  CopyText(e.text, sizeof e.text, (flags & MF_SEPARATOR) ? nullptr : newItem);
   return TRUE;
 }
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end runs of the real mozeria binary under the caller's X server.
 #   e2e.sh <case> <build dir> <source dir>
-# Cases: pattern, escape, close, destroyed, server_dies, no_sheet, no_display,
-# dead_display, screen_8bit (run it under an 8-bit server).
+# Cases: pattern, escape, close, save, destroyed, server_dies, no_sheet,
+# no_display, dead_display, screen_8bit (run it under an 8-bit server).
 set -u
 case_name=$1 build=$2 source=$3
 mozeria=$build/mozeria
@@ -14,7 +14,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Starts mozeria in $1 (a folder), waits for its window; sets pid and window.
 start() {
-  (cd "$1" && exec "$mozeria" 2>"$work/stderr") &
+  (cd "$1" && exec "$mozeria" >"$work/stdout" 2>"$work/stderr") &
   pid=$!
   await_window "$pid" xdotool search --name '^Mozeria$' ||
     { kill "$pid" 2>/dev/null; cat "$work/stderr" >&2; fail "no window"; }
@@ -81,6 +81,40 @@ case "$case_name" in
     kill "$XVFB_PID"
     finish
     [ "$status" -eq 1 ] || fail "status $status"
+    ;;
+  save)
+    # "Save picture" from the window's menu (right-click, then the keyboard:
+    # the fifth entry, after the separator) writes the mosaic into the
+    # user's pictures folder, made for it, and names the file on stdout.
+    export HOME=$work/home
+    unset XDG_CONFIG_HOME
+    mkdir -p "$HOME/.config"
+    echo 'XDG_PICTURES_DIR="$HOME/Bilder"' >"$HOME/.config/user-dirs.dirs"
+    start "$work"
+    sleep 1
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
+    # The popup is one more visible window of the program's.
+    for _ in $(seq 50); do
+      [ "$(xdotool search --onlyvisible --name '^mozeria$' | wc -l)" -gt 1 ] && break
+      sleep 0.1
+    done
+    xdotool key Down Down Down Down Down Return
+    for _ in $(seq 50); do
+      grep -q "^Mozeria: saved" "$work/stdout" && break
+      sleep 0.1
+    done
+    xdotool key Escape
+    finish
+    [ "$status" -eq 0 ] || fail "status $status"
+    saved=$(sed -n 's/^Mozeria: saved the picture as "\(.*\)"$/\1/p' "$work/stdout")
+    case "$saved" in
+      "$HOME/Bilder/Mozeria "[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]" "[0-9][0-9]-[0-9][0-9]-[0-9][0-9].png) ;;
+      *) cat "$work/stdout" "$work/stderr" >&2; fail "no picture named on stdout" ;;
+    esac
+    [ -f "$saved" ] || fail "$saved was not written"
+    convert "$saved" -depth 8 "ppm:$work/saved.ppm" || fail "not a picture"
+    "$build/tests/app_x11/mosaic_check" "$work/saved.ppm" "$source/favicons.jpg" || fail "saved picture differs"
     ;;
   no_sheet)
     rm "$work/favicons.jpg"

@@ -25,6 +25,8 @@ TEST_F(OpenTest, WindowedOpenMakesEverythingInOrder) {
                   {"AppendMenuA", 0x401, 0},
                   {"AppendMenuA", 0x402, 0},
                   {"AppendMenuA", 0x404, 0},
+                  {"AppendMenuA", 0, 0x800},  // a separator, then "Save picture"
+                  {"AppendMenuA", 0x420, 0},
                   {"SetCooperativeLevel", 0x8},
                   {"CreateSurface", 0x4200, 0},
                   {"CreateSurface", 0x40, 0},
@@ -56,12 +58,14 @@ TEST_F(OpenTest, WindowedOpenMakesEverythingInOrder) {
   EXPECT_STREQ(w.title, "Mozeria");
   EXPECT_EQ(w.style, 0x00CF0000u);
   EXPECT_EQ(w.exStyle, 0u);
-  ASSERT_EQ(w.menuEntryCount, 4);
-  const char* texts[] = {"Close", "Zoom 1 x 1", "Zoom 2 x 2", "Zoom 4 x 4"};
-  const UINT_PTR ids[] = {SC_CLOSE, 0x401, 0x402, 0x404};
-  for (int i = 0; i < 4; ++i) {
+  ASSERT_EQ(w.menuEntryCount, 6);
+  const char* texts[] = {"Close", "Zoom 1 x 1", "Zoom 2 x 2", "Zoom 4 x 4", "", "Save picture"};
+  const UINT_PTR ids[] = {SC_CLOSE, 0x401, 0x402, 0x404, 0, 0x420};
+  const UINT flags[] = {0, 0, 0, 0, MF_SEPARATOR, 0};
+  for (int i = 0; i < 6; ++i) {
     EXPECT_STREQ(w.menu[i].text, texts[i]);
     EXPECT_EQ(w.menu[i].id, ids[i]);
+    EXPECT_EQ(w.menu[i].flags, flags[i]);
   }
 
   const sim::SurfaceView offscreen = sim::ViewSurface(s.offscreen);

@@ -144,6 +144,21 @@ TEST_F(WindowProcTest, ZoomOverhangingTheScreenIsClippedToIt) {
   EXPECT_EQ(blit.drawn.bottom, 1080);
 }
 
+// "Save picture" before any frame has been shown has nothing to save: it says
+// so and is handled (no default handling, the window unchanged). The
+// separator before it cannot be chosen.
+TEST_F(WindowProcTest, SaveBeforeTheFirstFrameHasNothingToSave) {
+  ASSERT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 1);
+  const HWND window = State().window;
+  EXPECT_FALSE(sim::ChooseMenuEntry(window, ""));
+  const int from = sim::CallCount();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(DisplayWindowProc(window, WM_SYSCOMMAND, 0x420, 0), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Mozeria: there is no picture to save yet\n");
+  EXPECT_EQ(CountFrom(from, "DefWindowProcA") + CountFrom(from, "SetWindowPos"), 0);
+  EXPECT_EQ(quitFlag, 0);
+}
+
 TEST_F(WindowProcTest, EachCloseRequestSetsTheQuitFlagAndKeepsTheWindow) {
   ASSERT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 1);
   for (int i = 0; i < 2; ++i) {

@@ -1,5 +1,6 @@
 // The display on the real platform under a private virtual X server: what
-// reaches the screen at depth 24 and 16, the system menu driven with xdotool,
+// reaches the screen at depth 24 and 16, the system menu driven with xdotool
+// (saving the picture through it too),
 // closing, exposure, the screen saver, and fullscreen. Each group runs in a
 // server of its own (see CMakeLists.txt).
 // gtest first: Xlib's macros (None, Bool) would otherwise rewrite its names.
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/picture_home.h"
 #include "display/display.h"
 #include "display/display_state.h"
 #include "display_real.h"
@@ -152,6 +154,39 @@ class X11Display : public ::testing::Test {
     ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
   }
 
+  // The vertical centres, on the screen, of the menu's entries in order: the
+  // bands of rows that hold the entries' dark text (a separator is a single
+  // light line and makes no band).
+  std::vector<int> EntryCentres(const RECT& menu) {
+    const int width = menu.right - menu.left, height = menu.bottom - menu.top;
+    const std::vector<unsigned long> pixels = Grab(menu.left, menu.top, width, height);
+    std::vector<int> centres;
+    int bandStart = -1;
+    for (int py = 0; py <= height; ++py) {
+      bool text = false;
+      for (int px = 0; py < height && px < width && !text; ++px) {
+        const unsigned long p = pixels[(size_t)py * width + px];
+        text = ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) < 3 * 100;
+      }
+      if (text && bandStart < 0) bandStart = py;
+      if (!text && bandStart >= 0) {
+        if (py - bandStart >= 4) centres.push_back(menu.top + (bandStart + py) / 2);
+        bandStart = -1;
+      }
+    }
+    return centres;
+  }
+
+  // Clicks the menu's entry number `entry` (0 is the platform's own "Close",
+  // 4 "Save picture"; the separator is not counted) once the menu is drawn.
+  void ClickEntry(const RECT& menu, size_t entry) {
+    std::vector<int> centres;
+    UpdateUntil([&] { return (centres = EntryCentres(menu)).size() == 5; });
+    ASSERT_EQ(centres.size(), 5u) << "Close, three zooms and Save picture";
+    Xdotool("mousemove " + std::to_string((menu.left + menu.right) / 2) + " " +
+            std::to_string(centres[entry]) + " click 1");
+  }
+
   // Opens the system menu with a right-click in the window and waits for it.
   bool OpenMenuByClick(RECT* menu) {
     const RECT c = ClientOnScreen();
@@ -189,10 +224,7 @@ TEST_F(Depth24, ZoomChosenFromTheMenuStretchesThePicture) {
   UpdateFor(0.3);
   RECT menu{};
   ASSERT_TRUE(OpenMenuByClick(&menu));
-  // Four entries of equal height: "Close", "Zoom 1 x 1", "Zoom 2 x 2", "Zoom 4 x 4".
-  const int height = menu.bottom - menu.top;
-  Xdotool("mousemove " + std::to_string((menu.left + menu.right) / 2) + " " +
-          std::to_string(menu.top + height * 5 / 8) + " click 1");
+  ClickEntry(menu, 2);  // "Close", "Zoom 1 x 1", "Zoom 2 x 2", ...
   ASSERT_TRUE(UpdateUntil([&] {
     const RECT c = ClientOnScreen();
     return c.right - c.left == 1280 && c.bottom - c.top == 960;
@@ -208,6 +240,7 @@ TEST_F(Depth24, ZoomChosenFromTheMenuStretchesThePicture) {
             0);
 }
 
+<<<<<<< HEAD
 // A right-click as a person makes it, the button held a while: the menu
 // opens on the release and stays open, whatever the hold.
 TEST_F(Depth24, MenuOpensOnAHeldRightClick) {
@@ -228,6 +261,34 @@ TEST_F(Depth24, MenuOpensOnAHeldRightClick) {
     Xdotool("key Escape");  // closes the menu
     ASSERT_TRUE(UpdateUntil([&] { return !FindMenu(&menu); }));
   }
+=======
+// "Save picture", the last entry, after a separator, writes the picture as
+// given (not as stretched on the screen) into the pictures folder; the test's
+// HOME is a folder of its own (see CMakeLists.txt).
+TEST_F(Depth24, SavePictureChosenFromTheMenuWritesThePicture) {
+  const char* home = std::getenv("HOME");
+  ASSERT_NE(home, nullptr);
+  const std::string pictures = std::string(home) + "/Pictures";
+  ASSERT_EQ(std::system(("rm -rf '" + pictures + "' && mkdir -p '" + home + "/.config' && " +
+                         "echo 'XDG_PICTURES_DIR=\"$HOME/Pictures\"' > '" + home + "/.config/user-dirs.dirs'")
+                            .c_str()),
+            0);
+  ASSERT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 1);
+  DisplayWindowProc(DisplayStateView().window, WM_SYSCOMMAND, 0x402, 0);  // shown stretched
+  UpdateFor(0.3);
+  RECT menu{};
+  ASSERT_TRUE(OpenMenuByClick(&menu));
+  ClickEntry(menu, 4);
+  ASSERT_TRUE(UpdateUntil([&] { return !SavedPictures(pictures).empty(); }));
+  int width = 0, height = 0;
+  const std::vector<Pixel32> saved = ReadPng(pictures + "/" + SavedPictures(pictures)[0], &width, &height);
+  EXPECT_EQ(width, 640);
+  EXPECT_EQ(height, 480);
+  ASSERT_EQ(saved.size(), picture.size());
+  int wrong = 0;
+  for (size_t i = 0; i < saved.size(); ++i) wrong += saved[i] != (picture[i] & 0xFFFFFF);
+  EXPECT_EQ(wrong, 0);
+>>>>>>> issue-15
 }
 
 // Shift+F10 opens the menu from the keyboard; the arrow keys and Return
@@ -279,8 +340,7 @@ TEST_F(Depth24, ClosingTheWindowSetsTheQuitFlag) {
   quitFlag = 0;
   RECT menu{};
   ASSERT_TRUE(OpenMenuByClick(&menu));
-  Xdotool("mousemove " + std::to_string((menu.left + menu.right) / 2) + " " +
-          std::to_string(menu.top + (menu.bottom - menu.top) / 8) + " click 1");
+  ClickEntry(menu, 0);
   EXPECT_TRUE(UpdateUntil([] { return quitFlag == 1; }));
   EXPECT_EQ(FindWindow("Mozeria"), w);
 }

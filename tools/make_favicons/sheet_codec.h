@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+// High quality: the icons are small and their colours must come back close.
+constexpr int kSheetQuality = 95;
+
 // Baseline JPEG, no chroma subsampling (4:4:4), optimised Huffman tables, the
 // library's accurate integer DCT. `rgb` is width * height * 3 bytes, top row first.
 std::vector<uint8_t> EncodeSheet(const std::vector<uint8_t>& rgb, int width, int height, int quality);

@@ -60,7 +60,8 @@ int QueueLength();
 // until the default handling of WM_PAINT validates it.
 void Invalidate(HWND window);
 // A user choosing the system menu entry with this text: queues WM_SYSCOMMAND
-// with the entry's id. False when the window has no such entry.
+// with the entry's id. False when the window has no such entry (separators
+// cannot be chosen).
 bool ChooseMenuEntry(HWND window, const char* text);
 
 // The platform takes every surface's memory away: Lock, Blt and Flip answer
@@ -71,6 +72,7 @@ void LoseSurfaces();
 // ---- Views -------------------------------------------------------------------------
 struct MenuEntry {
   UINT_PTR id;
+  UINT flags;  // as appended: MF_STRING, or MF_SEPARATOR (no text, never chosen)
   char text[32];
 };
 struct WindowView {
