@@ -240,7 +240,6 @@ TEST_F(Depth24, ZoomChosenFromTheMenuStretchesThePicture) {
             0);
 }
 
-<<<<<<< HEAD
 // A right-click as a person makes it, the button held a while: the menu
 // opens on the release and stays open, whatever the hold.
 TEST_F(Depth24, MenuOpensOnAHeldRightClick) {
@@ -261,7 +260,8 @@ TEST_F(Depth24, MenuOpensOnAHeldRightClick) {
     Xdotool("key Escape");  // closes the menu
     ASSERT_TRUE(UpdateUntil([&] { return !FindMenu(&menu); }));
   }
-=======
+}
+
 // "Save picture", the last entry, after a separator, writes the picture as
 // given (not as stretched on the screen) into the pictures folder; the test's
 // HOME is a folder of its own (see CMakeLists.txt).
@@ -288,7 +288,6 @@ TEST_F(Depth24, SavePictureChosenFromTheMenuWritesThePicture) {
   int wrong = 0;
   for (size_t i = 0; i < saved.size(); ++i) wrong += saved[i] != (picture[i] & 0xFFFFFF);
   EXPECT_EQ(wrong, 0);
->>>>>>> issue-15
 }
 
 // Shift+F10 opens the menu from the keyboard; the arrow keys and Return
