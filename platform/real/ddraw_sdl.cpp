@@ -3,8 +3,11 @@
 // off); offscreen surfaces and back buffers are SDL surfaces of that same
 // format, so a blit is a plain or nearest-scaled copy, never a conversion.
 // A window surface that SDL replaced (after a resize or a mode change) makes
-// the primary lost until Restore fetches the new one.
+// the primary lost until Restore fetches the new one. Presents onto the
+// primary (Blt, Flip) are paced to the window's refresh and skip a picture
+// the window already shows (present_real.h).
 #include "display_real.h"
+#include "present_real.h"
 
 namespace {
 
@@ -126,6 +129,16 @@ void FormatOf(const SDL_PixelFormat* f, DDPIXELFORMAT* out) {
   out->dwRGBAlphaBitMask = f->Amask;
 }
 
+// A present onto the primary, once it has done its work and whatever it
+// returns, waits for the window's next refresh: the caller's loop runs at
+// most once per refresh, also while nothing is drawn.
+struct PacedPresent {
+  HWND window;  // null: not a present
+  ~PacedPresent() {
+    if (window) real::PresentPace(window);
+  }
+};
+
 SDL_Surface* NewSurface(int width, int height, Uint32 format) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, SDL_BITSPERPIXEL(format), format);
   if (s) SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);  // a copy, never a blend
@@ -206,6 +219,7 @@ HRESULT RealSurface::Restore() {
 
 HRESULT RealSurface::Blt(RECT* destRect, IDirectDrawSurface* sourceSurface, RECT* sourceRect, DWORD,
                          DDBLTFX*) {
+  const PacedPresent paced{kind == kPrimary ? window : nullptr};
   if (!owner->Owns(sourceSurface)) return DDERR_INVALIDPARAMS;
   RealSurface* source = static_cast<RealSurface*>(sourceSurface);
   SDL_Surface* to = Pixels();
@@ -224,6 +238,8 @@ HRESULT RealSurface::Blt(RECT* destRect, IDirectDrawSurface* sourceSurface, RECT
   }
   SDL_Rect sourceArea{s.left, s.top, s.right - s.left, s.bottom - s.top};
   SDL_Rect destArea{d.left, d.top, d.right - d.left, d.bottom - d.top};
+  if (kind == kPrimary && real::PresentAlreadyShown(window, to, from, sourceArea, destArea))
+    return DD_OK;
   // SDL clips to the window surface, which is the window's visible part; the
   // X server clips what lies off the screen.
   if (SDL_BlitScaled(from, &sourceArea, to, &destArea) != 0) return DDERR_GENERIC;
@@ -232,18 +248,23 @@ HRESULT RealSurface::Blt(RECT* destRect, IDirectDrawSurface* sourceSurface, RECT
     real::WindowSurfaceLost(window);
     return DDERR_SURFACELOST;
   }
+  real::PresentSent(window);
   return DD_OK;
 }
 
 HRESULT RealSurface::Flip(IDirectDrawSurface*, DWORD) {
   if (kind != kPrimary || backBufferCount == 0) return DDERR_NOTFLIPPABLE;
+  const PacedPresent paced{window};
   SDL_Surface* to = Pixels();
   if (!to) return DDERR_SURFACELOST;
+  const SDL_Rect whole{0, 0, to->w, to->h};
+  if (real::PresentAlreadyShown(window, to, backBuffers[0]->own, whole, whole)) return DD_OK;
   if (SDL_BlitSurface(backBuffers[0]->own, nullptr, to, nullptr) != 0) return DDERR_GENERIC;
   if (SDL_UpdateWindowSurface(real::WindowSdl(window)) != 0) {
     real::WindowSurfaceLost(window);
     return DDERR_SURFACELOST;
   }
+  real::PresentSent(window);
   return DD_OK;
 }
 
