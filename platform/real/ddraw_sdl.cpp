@@ -238,7 +238,8 @@ HRESULT RealSurface::Blt(RECT* destRect, IDirectDrawSurface* sourceSurface, RECT
   }
   SDL_Rect sourceArea{s.left, s.top, s.right - s.left, s.bottom - s.top};
   SDL_Rect destArea{d.left, d.top, d.right - d.left, d.bottom - d.top};
-  if (kind == kPrimary && real::PresentAlreadyShown(window, to, from, sourceArea, destArea))
+  if (kind == kPrimary &&
+      real::PresentAlreadyShown(window, to, from, sourceArea, destArea, &sourceArea, &destArea))
     return DD_OK;
   // SDL clips to the window surface, which is the window's visible part; the
   // X server clips what lies off the screen.
@@ -258,9 +259,11 @@ HRESULT RealSurface::Flip(IDirectDrawSurface*, DWORD) {
   SDL_Surface* to = Pixels();
   if (!to) return DDERR_SURFACELOST;
   const SDL_Rect whole{0, 0, to->w, to->h};
-  if (real::PresentAlreadyShown(window, to, backBuffers[0]->own, whole, whole)) return DD_OK;
-  if (SDL_BlitSurface(backBuffers[0]->own, nullptr, to, nullptr) != 0) return DDERR_GENERIC;
-  if (SDL_UpdateWindowSurface(real::WindowSdl(window)) != 0) {
+  SDL_Rect from = whole, onto = whole;
+  if (real::PresentAlreadyShown(window, to, backBuffers[0]->own, whole, whole, &from, &onto))
+    return DD_OK;
+  if (SDL_BlitSurface(backBuffers[0]->own, &from, to, &onto) != 0) return DDERR_GENERIC;
+  if (SDL_UpdateWindowSurfaceRects(real::WindowSdl(window), &onto, 1) != 0) {
     real::WindowSurfaceLost(window);
     return DDERR_SURFACELOST;
   }

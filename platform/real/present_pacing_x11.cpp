@@ -1,16 +1,17 @@
 // One present per refresh. Where the X server has the Present extension
 // (real servers, Xwayland, and Xvfb, whose refresh is a fake 60 Hz one), the
-// window's refresh is its media stream counter (MSC): after each present we
-// ask for a notification at the next one (PresentNotifyMSC), and the next
-// present waits for it. The notifications come on a connection of our own,
-// so that SDL's events are never read here. Without the extension, or after
-// an error on the window, a clock at the display mode's refresh rate stands
-// in.
+// window's refresh is its media stream counter (MSC): at the end of each
+// present we ask for a notification at the next one (PresentNotifyMSC) and
+// wait for it. The notifications come on a connection of our own, so that
+// SDL's events are never read here. Without the extension, or after an
+// error on the window, a clock at the display mode's refresh rate stands in.
+// While a camera delivers, the same wait also rests until its next frame
+// (present_camera.cpp).
 //
 // A server may notify slowly or not at all for a window it does not show
 // (a real driver's fake 1 Hz refresh for windows off every screen): no wait
 // lasts more than kStallPeriods refreshes, so such a window still presents
-// at a few pictures a second and shows the current one soon after it is
+// a few pictures a second and shows the current one soon after it is
 // visible again.
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -143,7 +144,8 @@ bool Arrived() {
   return !pacer.asked;
 }
 
-// Waits for the notification until `deadline`; true when it came.
+// Waits for the notification until `deadline`; true when it came (or an
+// error ended the extension's use for the window).
 bool AwaitNotification(int64_t deadline) {
   for (;;) {
     if (Arrived()) return true;
@@ -163,20 +165,19 @@ void AskForNextRefresh() {
   pacer.askedAt = Now();
 }
 
-void PaceByClock() {
-  int64_t now = Now();
+// The clock's next tick after now.
+int64_t NextTick() {
+  const int64_t now = Now();
   if (pacer.anchor == 0) pacer.anchor = now;
-  const int64_t next = pacer.anchor + ((now - pacer.anchor) / pacer.period + 1) * pacer.period;
-  SleepUntil(next);
+  return pacer.anchor + ((now - pacer.anchor) / pacer.period + 1) * pacer.period;
 }
 
-// Waits for the refresh after the one current now; a stalled notification
-// is waited for no longer than a few periods, and not asked for again.
-void PaceByNotification() {
-  const int64_t now = Now();
-  if (pacer.asked && now - pacer.askedAt > kForgetAfterNs) pacer.asked = false;
+// Asks for the refresh after the one current now, unless a notification
+// asked for earlier is still to come (a stalled one is not asked for again
+// until it is taken as lost).
+void AskUnlessAsked() {
+  if (pacer.asked && Now() - pacer.askedAt > kForgetAfterNs) pacer.asked = false;
   if (!pacer.asked) AskForNextRefresh();
-  AwaitNotification(now + kStallPeriods * pacer.period);
 }
 
 }  // namespace
@@ -186,16 +187,30 @@ void real::PresentPace(HWND window) {
   SDL_Window* sdl = WindowSdl(window);
   if (sdl && SDL_GetWindowID(sdl) != pacer.sdlId) Bind(sdl);
   if (pacer.period == 0) pacer.period = (int64_t)(1e9 / kUnknownRate);  // no window yet
-  // An error on the window ends the extension's use for it: the clock then.
-  if (sdl && pacer.window)
-    PaceByNotification();
+  const int64_t start = Now();
+  const bool notified = sdl && pacer.window;
+  int64_t tick = 0;
+  if (notified)
+    AskUnlessAsked();
   else
-    PaceByClock();
-  // Events that Xlib has read already (while SDL waited for a reply) are
-  // input too, though the connection no longer shows them.
+    tick = NextTick();
+
+  // The rest between camera frames comes first, and the refresh has
+  // mostly passed by its end: one wake-up per frame. Events that Xlib has
+  // read already (while SDL waited for a reply) are input too, though the
+  // connection no longer shows them.
   if (!pacer.sdlDisplay || XEventsQueued(pacer.sdlDisplay, QueuedAlready) == 0)
     PresentAwaitCameraFrame(sdl && pacer.sdlDisplay ? ConnectionNumber(pacer.sdlDisplay) : -1,
-                            kIdlePeriods * pacer.period);
+                            (1 + kIdlePeriods) * pacer.period);
+
+  if (notified) {
+    AwaitNotification(start + kStallPeriods * pacer.period);
+    if (pacer.window) return;
+    // An error on the window ended the extension's use for it: the clock
+    // from now on, and a period's pause this time.
+    tick = start + pacer.period;
+  }
+  SleepUntil(tick);
 }
 
 real::PresentRefresh real::PresentRefreshSource(HWND window) {

@@ -36,9 +36,12 @@ void PresentPaceByClockOnly(bool clockOnly);
 // `source` rectangle stretched onto `dest` (window coordinates), and nothing
 // has exposed, moved, resized or recreated the window since: the present may
 // be skipped. Otherwise the picture is taken as the one about to be shown,
-// and PresentSent must follow once it has reached the X server.
+// `drawSource` and `drawDest` get what to draw (all of it, or the band of
+// rows that changed), and PresentSent must follow once it has reached the X
+// server. The rectangles come by value, so the caller's may be the outputs.
 bool PresentAlreadyShown(HWND window, SDL_Surface* screen, SDL_Surface* picture,
-                         const SDL_Rect& source, const SDL_Rect& dest);
+                         SDL_Rect source, SDL_Rect dest, SDL_Rect* drawSource,
+                         SDL_Rect* drawDest);
 void PresentSent(HWND window);
 
 // ---- Waiting for the camera (present_camera.cpp) -------------------------

@@ -7,7 +7,10 @@
 //
 // The comparison runs row by row and copies each row that differs into the
 // record as it goes, so an unchanged picture costs one read of each, and a
-// changed one no more than that plus the changed rows.
+// changed one no more than that plus the changed rows. When nothing but the
+// picture changed, only the band of rows that differ is drawn and sent, as
+// long as the stretch maps each row onto whole rows (1 x, 2 x, 4 x), so that
+// the band comes out exactly as it would in a whole blit.
 #include <cstring>
 #include <vector>
 
@@ -54,8 +57,9 @@ bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
   return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
 
-// Brings the record's pixels to `picture`'s; true when they were equal.
-bool CompareAndCopy(SDL_Surface* picture) {
+// Brings the record's pixels to `picture`'s; rows [*first, *last) are those
+// that differed (first == last: none).
+void CompareAndCopy(SDL_Surface* picture, int* first, int* last) {
   const int rowBytes = picture->w * picture->format->BytesPerPixel;
   if (picture->format->format != shown.format || picture->w != shown.width ||
       picture->h != shown.height) {
@@ -66,25 +70,44 @@ bool CompareAndCopy(SDL_Surface* picture) {
     shown.pixels.assign((size_t)rowBytes * (size_t)picture->h, 0);
     shown.valid = false;
   }
-  bool same = true;
+  *first = *last = 0;
   const uint8_t* from = static_cast<const uint8_t*>(picture->pixels);
   uint8_t* to = shown.pixels.data();
   for (int r = 0; r < picture->h; ++r, from += picture->pitch, to += rowBytes) {
     if (std::memcmp(to, from, (size_t)rowBytes) == 0) continue;
     std::memcpy(to, from, (size_t)rowBytes);
-    same = false;
+    if (*first == *last) *first = r;
+    *last = r + 1;
   }
-  return same;
+}
+
+// The rows of `source` between first and last, and where they land in
+// `dest`, when the stretch maps each source row onto a whole number of
+// destination rows: then drawing them alone gives the same pixels as
+// drawing all. False otherwise.
+bool Band(const SDL_Rect& source, const SDL_Rect& dest, int first, int last, SDL_Rect* bandSource,
+          SDL_Rect* bandDest) {
+  if (source.h <= 0 || dest.h % source.h != 0) return false;
+  const int factor = dest.h / source.h;
+  const int top = first > source.y ? first - source.y : 0;
+  const int bottom = last < source.y + source.h ? last - source.y : source.h;
+  if (top >= bottom) return false;
+  *bandSource = SDL_Rect{source.x, source.y + top, source.w, bottom - top};
+  *bandDest = SDL_Rect{dest.x, dest.y + top * factor, dest.w, (bottom - top) * factor};
+  return true;
 }
 
 }  // namespace
 
 bool real::PresentAlreadyShown(HWND window, SDL_Surface* screen, SDL_Surface* picture,
-                               const SDL_Rect& source, const SDL_Rect& dest) {
+                               const SDL_Rect source, const SDL_Rect dest, SDL_Rect* drawSource,
+                               SDL_Rect* drawDest) {
   if (!shown.watching) {
     SDL_AddEventWatch(Watch, nullptr);
     shown.watching = true;
   }
+  *drawSource = source;
+  *drawDest = dest;
   SDL_Window* sdl = WindowSdl(window);
   const Uint32 id = sdl ? SDL_GetWindowID(sdl) : 0;
   const unsigned generation = WindowSurfaceGeneration(window);
@@ -92,8 +115,12 @@ bool real::PresentAlreadyShown(HWND window, SDL_Surface* screen, SDL_Surface* pi
                        screen == shown.screen && damageCount == shown.damage &&
                        SameRect(source, shown.source) && SameRect(dest, shown.dest);
   const bool wasValid = shown.valid;
-  const bool samePicture = CompareAndCopy(picture) && wasValid;
+  int first, last;
+  CompareAndCopy(picture, &first, &last);
+  const bool samePicture = first == last && wasValid;
   if (sameWay && samePicture) return true;
+  // Only the rows that changed, when nothing else spoilt the rest.
+  if (sameWay) Band(source, dest, first, last, drawSource, drawDest);
 
   shown.valid = false;  // until the send is done
   shown.sdlId = id;

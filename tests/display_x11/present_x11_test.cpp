@@ -11,6 +11,7 @@
 #include <X11/Xutil.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -137,10 +138,22 @@ TEST_F(Presents, AtMostOnePerRefreshWhileTheLoopSpins) {
   }
 }
 
-// Read back right after each update, at 1 x and stretched 2 x.
+// `base` with rows [first, last) taken from `other`.
+std::vector<Pixel32> WithRows(std::vector<Pixel32> base, const std::vector<Pixel32>& other, int first,
+                              int last) {
+  std::copy(other.begin() + first * 640, other.begin() + last * 640, base.begin() + first * 640);
+  return base;
+}
+
+// Read back right after each update, at 1 x and stretched 2 x; the pictures
+// change everywhere, or in a band of rows only (which alone is drawn then).
 TEST_F(Presents, ChangedPictureIsOnScreenWhenItsUpdateReturns) {
   ASSERT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 1);
-  const std::vector<Pixel32> pictures[] = {Picture(1), Picture(2), Picture(3)};
+  const std::vector<Pixel32> a = Picture(1), b = Picture(2), c = Picture(3);
+  const std::vector<Pixel32> pictures[] = {
+      a, b, WithRows(b, c, 100, 140), WithRows(b, c, 0, 1), WithRows(b, c, 479, 480), a,
+      WithRows(a, b, 0, 480),
+  };
   for (int factor : {1, 2}) {
     SCOPED_TRACE("zoom " + std::to_string(factor));
     Zoom(factor);
