@@ -28,9 +28,9 @@
 namespace {
 
 constexpr double kUnknownRate = 60;
-constexpr int64_t kStallPeriods = 4;
-// Between camera frames the loop rests, but wakes at least this often (in
-// refresh periods) for what arrives elsewhere: the keyboard, the menu.
+constexpr int64_t kStallPeriods = 4;  // longest wait for a notification, in refresh periods
+// Between camera frames the loop rests, but no longer than this many refresh
+// periods past the refresh, for what arrives elsewhere: the keyboard, the menu.
 constexpr int64_t kIdlePeriods = 3;
 constexpr int64_t kForgetAfterNs = 1000000000;  // a notification this late is taken as lost
 
@@ -51,10 +51,10 @@ struct Pacer {
   Uint32 sdlId;            // the window paced, 0 before the first
   int64_t period;          // nominal refresh period, ns
   int64_t anchor;          // the clock's ticks lie whole periods from here
+  Display* sdlDisplay;     // SDL's X connection: input there ends a rest between frames
   // The Present extension
   bool connectionTried;
   xcb_connection_t* x;     // ours; null without the extension
-  Display* sdlDisplay;     // SDL's X connection: input there ends a rest between frames
   xcb_window_t window;     // X window of the one paced, 0 when paced by the clock
   uint32_t eventId;
   uint32_t serial;         // of the notification asked for
