@@ -19,3 +19,13 @@ target_sources(platform_real PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/real/screensaver_x11.cpp
   ${CMAKE_CURRENT_LIST_DIR}/real/ddraw_sdl.cpp)
 target_link_libraries(platform_real PUBLIC PkgConfig::DISPLAY_REAL)
+
+# Real presents: paced to the refresh through the X Present extension (over
+# xcb, on a connection of our own), and skipped for a picture already shown.
+pkg_check_modules(PRESENT_REAL REQUIRED IMPORTED_TARGET xcb xcb-present)
+target_sources(platform_real PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/real/present_pacing_x11.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/real/present_camera.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/real/present_shown.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/real/present_stats.cpp)
+target_link_libraries(platform_real PRIVATE PkgConfig::PRESENT_REAL)

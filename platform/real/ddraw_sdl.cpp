@@ -7,7 +7,10 @@
 // large for its surface to be had, until it is smaller again. A screen whose
 // format SDL cannot draw in (8-bit palette, 30-bit colour) still gets a
 // primary, for ever lost, that reports the format; the display refuses it.
+// Presents onto the primary (Blt, Flip) are paced to the window's refresh
+// and skip a picture the window already shows (present_real.h).
 #include "display_real.h"
+#include "present_real.h"
 
 namespace {
 
@@ -160,6 +163,16 @@ bool ScreenFormat(HWND window, Uint32* memory, DDPIXELFORMAT* reported) {
   return *memory != SDL_PIXELFORMAT_UNKNOWN;
 }
 
+// A present onto the primary, once it has done its work and whatever it
+// returns, waits for the window's next refresh: the caller's loop runs at
+// most once per refresh, also while nothing is drawn.
+struct PacedPresent {
+  HWND window;  // null: not a present
+  ~PacedPresent() {
+    if (window) real::PresentPace(window);
+  }
+};
+
 SDL_Surface* NewSurface(int width, int height, Uint32 format) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, SDL_BITSPERPIXEL(format), format);
   if (s) SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);  // a copy, never a blend
@@ -240,6 +253,7 @@ HRESULT RealSurface::Restore() {
 
 HRESULT RealSurface::Blt(RECT* destRect, IDirectDrawSurface* sourceSurface, RECT* sourceRect, DWORD,
                          DDBLTFX*) {
+  const PacedPresent paced{kind == kPrimary ? window : nullptr};
   if (!owner->Owns(sourceSurface)) return DDERR_INVALIDPARAMS;
   RealSurface* source = static_cast<RealSurface*>(sourceSurface);
   SDL_Surface* to = Pixels();
@@ -258,6 +272,9 @@ HRESULT RealSurface::Blt(RECT* destRect, IDirectDrawSurface* sourceSurface, RECT
   }
   SDL_Rect sourceArea{s.left, s.top, s.right - s.left, s.bottom - s.top};
   SDL_Rect destArea{d.left, d.top, d.right - d.left, d.bottom - d.top};
+  if (kind == kPrimary &&
+      real::PresentAlreadyShown(window, to, from, sourceArea, destArea, &sourceArea, &destArea))
+    return DD_OK;
   // SDL clips to the window surface, which is the window's visible part; the
   // X server clips what lies off the screen.
   if (SDL_BlitScaled(from, &sourceArea, to, &destArea) != 0) return DDERR_GENERIC;
@@ -266,18 +283,25 @@ HRESULT RealSurface::Blt(RECT* destRect, IDirectDrawSurface* sourceSurface, RECT
     real::WindowSurfaceLost(window);
     return DDERR_SURFACELOST;
   }
+  real::PresentSent(window);
   return DD_OK;
 }
 
 HRESULT RealSurface::Flip(IDirectDrawSurface*, DWORD) {
   if (kind != kPrimary || backBufferCount == 0) return DDERR_NOTFLIPPABLE;
+  const PacedPresent paced{window};
   SDL_Surface* to = Pixels();
   if (!to) return DDERR_SURFACELOST;
-  if (SDL_BlitSurface(backBuffers[0]->own, nullptr, to, nullptr) != 0) return DDERR_GENERIC;
-  if (SDL_UpdateWindowSurface(real::WindowSdl(window)) != 0) {
+  const SDL_Rect whole{0, 0, to->w, to->h};
+  SDL_Rect from = whole, onto = whole;
+  if (real::PresentAlreadyShown(window, to, backBuffers[0]->own, whole, whole, &from, &onto))
+    return DD_OK;
+  if (SDL_BlitSurface(backBuffers[0]->own, &from, to, &onto) != 0) return DDERR_GENERIC;
+  if (SDL_UpdateWindowSurfaceRects(real::WindowSdl(window), &onto, 1) != 0) {
     real::WindowSurfaceLost(window);
     return DDERR_SURFACELOST;
   }
+  real::PresentSent(window);
   return DD_OK;
 }
 

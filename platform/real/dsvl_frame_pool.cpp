@@ -30,6 +30,7 @@ FramePool* FramePoolCreate(int32_t width, int32_t height, int clients, int buffe
     pool->holders[b] = 0;
     pool->writing[b] = false;
     pool->sequenceOf[b] = 0;
+    pool->arrivedAt[b] = 0;
   }
   pool->newest = -1;
   pool->sequence = 0;
@@ -81,6 +82,9 @@ FrameDelivery FramePoolDeliver(FramePool* pool, const uint8_t* topDown, ptrdiff_
     pool->writing[target] = false;
     pool->newest = target;
     pool->sequenceOf[target] = ++pool->sequence;
+    pool->arrivedAt[target] = (int64_t)std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                  std::chrono::steady_clock::now().time_since_epoch())
+                                  .count();
   }
   pool->arrived.notify_all();
   return kFrameStored;
@@ -104,6 +108,15 @@ bool FramePoolCheckout(FramePool* pool, FramePoolHandle* handle, const uint32_t*
   *pixels = pool->storage + (size_t)buffer * (size_t)pool->width * (size_t)pool->height;
   if (sampleNumber) *sampleNumber = pool->sequenceOf[buffer];
   return true;
+}
+
+int64_t FramePoolArrival(FramePool* pool, const FramePoolHandle& handle) {
+  if (handle.tag != kFramePoolHandleTag) return 0;
+  std::lock_guard<std::mutex> guard(pool->lock);
+  if (handle.ticket >= (uint32_t)pool->clientLimit) return 0;
+  const FramePoolTicket& t = pool->tickets[handle.ticket];
+  if (t.buffer < 0 || t.generation != handle.generation) return 0;
+  return pool->arrivedAt[t.buffer];
 }
 
 bool FramePoolCheckin(FramePool* pool, const FramePoolHandle& handle) {

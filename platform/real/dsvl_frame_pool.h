@@ -32,6 +32,7 @@ struct FramePool {
   int newest;                           // buffer of the newest frame, -1 before the first
   uint64_t sequence;                    // frames published so far
   uint64_t sequenceOf[kFramePoolMaxBuffers];  // which frame each buffer holds
+  int64_t arrivedAt[kFramePoolMaxBuffers];    // when it was published, steady clock ns
   uint64_t dropped;                     // frames dropped because every buffer was held
   FramePoolTicket tickets[kFramePoolMaxClients];
   uint32_t nextGeneration;
@@ -65,6 +66,9 @@ FrameDelivery FramePoolDeliver(FramePool* pool, const uint8_t* topDown, ptrdiff_
 // frame's number, counted from 1.
 bool FramePoolCheckout(FramePool* pool, FramePoolHandle* handle, const uint32_t** pixels,
                        uint64_t* sampleNumber);
+// When the frame a handle holds was published (steady clock, nanoseconds);
+// 0 for a handle that is not checked out.
+int64_t FramePoolArrival(FramePool* pool, const FramePoolHandle& handle);
 // False for a handle that is not checked out (never was, or already returned).
 bool FramePoolCheckin(FramePool* pool, const FramePoolHandle& handle);
 

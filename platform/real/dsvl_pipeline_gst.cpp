@@ -2,6 +2,7 @@
 #include <gst/video/video.h>
 
 #include "dsvl_gst.h"
+#include "present_camera.h"
 
 namespace {
 
@@ -19,9 +20,10 @@ GstFlowReturn OnNewSample(GstAppSink* sink, gpointer data) {
       GST_VIDEO_INFO_FORMAT(&info) == GST_VIDEO_FORMAT_BGRx) {
     GstVideoFrame frame;
     if (gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ)) {
-      FramePoolDeliver(pool, static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
-                       GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), GST_VIDEO_FRAME_WIDTH(&frame),
-                       GST_VIDEO_FRAME_HEIGHT(&frame));
+      if (FramePoolDeliver(pool, static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
+                           GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), GST_VIDEO_FRAME_WIDTH(&frame),
+                           GST_VIDEO_FRAME_HEIGHT(&frame)) == kFrameStored)
+        real::PresentNoteFramePublished();  // wakes a display waiting for it
       gst_video_frame_unmap(&frame);
     }
   }

@@ -14,6 +14,7 @@
 #include "dsvl_format_dialog.h"
 #include "dsvl_gst.h"
 #include "platform/dsvl.h"
+#include "present_camera.h"
 
 struct DSVL_VideoSource::Impl {
   bool built = false;
@@ -148,6 +149,7 @@ HRESULT DSVL_VideoSource::CheckoutMemoryBuffer(MemoryBufferHandle* handle, BYTE*
   if (height) *height = (uint32_t)pool->height;
   if (pixelFormat) *pixelFormat = PIXELFORMAT_RGB32;
   if (sampleNumber) *sampleNumber = (int64_t)number;
+  real::PresentNoteFrameTaken(number, FramePoolArrival(pool, h));
   return S_OK;
 }
 

@@ -1,5 +1,6 @@
 // The buffer pool, one step at a time: what is handed out, what is kept, what
 // is dropped.
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -101,6 +102,34 @@ TEST(FramePool, ServesAtMostItsClientsAndRefusesStaleHandles) {
   outside.ticket = 99;
   EXPECT_FALSE(FramePoolCheckin(pool, outside));
   for (int i : {0, 2, 3}) EXPECT_TRUE(FramePoolCheckin(pool, c[i].handle));
+}
+
+// Each held frame keeps the time it was published, on the steady clock,
+// whatever came after it; a handle not checked out has none.
+TEST(FramePool, HeldFrameTellsWhenItArrived) {
+  auto steadyNs = [] {
+    return (int64_t)std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  };
+  FramePool* pool = FramePoolCreate(W, H, 2, 2);
+  const int64_t before = steadyNs();
+  Deliver(pool, 1);
+  const int64_t between = steadyNs();
+  Checkout first, second;
+  ASSERT_TRUE(Take(pool, &first));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  Deliver(pool, 2);
+  ASSERT_TRUE(Take(pool, &second));
+  const int64_t firstArrived = FramePoolArrival(pool, first.handle);
+  EXPECT_GE(firstArrived, before);
+  EXPECT_LE(firstArrived, between);
+  EXPECT_GT(FramePoolArrival(pool, second.handle), between);
+  EXPECT_TRUE(FramePoolCheckin(pool, first.handle));
+  EXPECT_EQ(FramePoolArrival(pool, first.handle), 0);
+  FramePoolHandle garbage = {0, 0, 0, 0};
+  EXPECT_EQ(FramePoolArrival(pool, garbage), 0);
+  EXPECT_TRUE(FramePoolCheckin(pool, second.handle));
 }
 
 // Three buffers, three holders: a fourth frame finds nothing free and is
