@@ -5,12 +5,16 @@ set_source_files_properties(app_command_line.cpp PROPERTIES COMPILE_DEFINITIONS
 target_include_directories(app PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(app PUBLIC mosaic camera display image platform_headers)
 
-# Every module before the backend, so that a static link finds the
-# platform symbols they call.
-set(MOZERIA_MODULES app mosaic camera display image converters CACHE INTERNAL "")
+# Every module in link order, then one platform backend after them, so that
+# a static link finds the platform symbols the modules call: the program on
+# the real platform (what users run) and on the simulated one (the tests).
+add_library(mozeria_on_real INTERFACE)
+target_link_libraries(mozeria_on_real INTERFACE app mosaic camera display image converters platform_real)
+add_library(mozeria_on_sim INTERFACE)
+target_link_libraries(mozeria_on_sim INTERFACE app mosaic camera display image converters platform_sim)
 
 add_executable(mozeria main.cpp)
-target_link_libraries(mozeria PRIVATE ${MOZERIA_MODULES} platform_real)
+target_link_libraries(mozeria PRIVATE mozeria_on_real)
 # At the top of the build folder, where the README and the scripts say it is.
 set_target_properties(mozeria PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 
@@ -33,10 +37,9 @@ install(CODE "
   message(STATUS \"Installing: \${entry}\")
 ")
 # The icon, drawn by tools/make_app_icon: a PNG for each size it makes, and the SVG.
-file(GLOB icon_pngs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/desktop/icons/mozeria-*.png)
-foreach(png IN LISTS icon_pngs)
-  string(REGEX REPLACE ".*mozeria-([0-9]+)\\.png$" "\\1" size "${png}")
-  install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+foreach(size 16 32 48 64 128 256)
+  install(FILES desktop/icons/mozeria-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
           RENAME ${MOZERIA_APP_ID}.png)
 endforeach()
 install(FILES desktop/icons/mozeria.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
