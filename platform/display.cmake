@@ -1,7 +1,6 @@
 # The display area: run-time modules ("ddraw.dll"), the window, menu, message,
 # cursor, metrics and screen-saver calls, and DirectDraw.
 target_sources(platform_sim PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/sim/modules_sim.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sim/display_sim_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sim/user32_sim.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sim/ddraw_sim.cpp)
@@ -10,7 +9,6 @@ target_sources(platform_sim PRIVATE
 # manager's frame and the screen saver (libXss); GTK 3 for the system menu.
 pkg_check_modules(DISPLAY_REAL REQUIRED IMPORTED_TARGET sdl2 x11 xscrnsaver gtk+-3.0 gdk-x11-3.0)
 target_sources(platform_real PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/real/modules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/real/sdl_video.cpp
   ${CMAKE_CURRENT_LIST_DIR}/real/user32_sdl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/real/system_menu_gtk.cpp

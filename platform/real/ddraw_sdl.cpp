@@ -10,6 +10,7 @@
 // Presents onto the primary (Blt, Flip) are paced to the window's refresh
 // and skip a picture the window already shows (present_real.h).
 #include "display_real.h"
+#include "core/device_modules.h"
 #include "present_real.h"
 
 namespace {
@@ -455,11 +456,11 @@ HRESULT RealDirectDraw::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerP
 
 }  // namespace
 
-HRESULT real::DirectDrawCreate(GUID* driver, IDirectDraw** out, IUnknown* outer) {
+HRESULT device::DirectDrawCreate(GUID* driver, IDirectDraw** out, IUnknown* outer) {
   if (!out) return DDERR_INVALIDPARAMS;
   *out = nullptr;
   if (driver || outer) return DDERR_INVALIDPARAMS;  // the default driver only, no aggregation
-  if (!VideoReady()) return DDERR_NODIRECTDRAWHW;
+  if (!real::VideoReady()) return DDERR_NODIRECTDRAWHW;
   *out = new RealDirectDraw();
   return DD_OK;
 }

@@ -1,6 +1,6 @@
 // Shared by the real display files: SDL's video start, our windows as SDL
 // windows and as X windows, the frame a window manager adds, the system menu
-// popup, and the built-in "DirectDrawCreate".
+// popup.
 #pragma once
 
 #include <SDL.h>
@@ -66,8 +66,5 @@ void SystemMenuPopup(HWND window, int x, int y);
 // Runs the menu toolkit's pending work; called from the message pump.
 void SystemMenuPump();
 void SystemMenuForget(HWND window);  // the window is going away
-
-// ---- "ddraw.dll" (ddraw_sdl.cpp) ------------------------------------------------
-HRESULT DirectDrawCreate(GUID* driver, IDirectDraw** directDraw, IUnknown* outer);
 
 }  // namespace real

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "display_sim_internal.h"
+#include "core/device_modules.h"
 #include "sim/sim.h"
 
 namespace {
@@ -451,9 +452,8 @@ HRESULT SimDirectDraw::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPi
 }  // namespace
 
 // ---- "DirectDrawCreate" and the simulation's views --------------------------------
-namespace sim {
-
-HRESULT internal::DirectDrawCreate(GUID* driver, IDirectDraw** out, IUnknown* outer) {
+HRESULT device::DirectDrawCreate(GUID* driver, IDirectDraw** out, IUnknown* outer) {
+  using namespace sim;
   Record("DirectDrawCreate");
   if (!out) return DDERR_INVALIDPARAMS;
   *out = nullptr;
@@ -473,6 +473,8 @@ HRESULT internal::DirectDrawCreate(GUID* driver, IDirectDraw** out, IUnknown* ou
   }
   return DDERR_OUTOFMEMORY;
 }
+
+namespace sim {
 
 void internal::ResetDdraw() {
   for (SimDirectDraw& d : directDraws) d.live = false, d.modeSet = false, d.level = 0;

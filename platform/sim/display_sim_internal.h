@@ -30,12 +30,10 @@ bool WindowValid(HWND window);
 // The client area in screen coordinates; false for no window or a hidden one.
 bool VisibleClientOnScreen(HWND window, RECT* rect);
 
-HRESULT DirectDrawCreate(GUID* driver, IDirectDraw** directDraw, IUnknown* outer);
 
 void ResetScreen();
 void ResetUser32();
 void ResetDdraw();
-void ResetModules();
 
 }  // namespace internal
 }  // namespace sim

@@ -1,6 +1,8 @@
 // The simulated screen and the settings shared by the display calls.
 #include "display_sim_internal.h"
 
+#include "core/core_modules.h"
+
 namespace sim {
 namespace internal {
 namespace {
@@ -56,11 +58,13 @@ ScreenView ViewScreen() {
   return ScreenView{s.width, s.height, s.pitch, s.bytesPerPixel, s.format, s.memory.data()};
 }
 
+int LibraryLoads() { return core::LibraryLoads(); }
+
 void DisplayReset() {
   internal::ResetScreen();
   internal::ResetUser32();
   internal::ResetDdraw();
-  internal::ResetModules();
+  core::ResetModules();
 }
 
 }  // namespace sim

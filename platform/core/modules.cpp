@@ -1,11 +1,13 @@
-// Simulated run-time modules: "ddraw.dll" (any letter case) is built in; no
-// other library exists.
+// Run-time modules: "ddraw.dll" (any letter case) is built in, answered by the
+// device's DirectDraw; no other library exists.
 #include <strings.h>
 
 #include <cstring>
 
-#include "display_sim_internal.h"
-#include "sim/sim.h"
+#include "core_modules.h"
+#include "device_modules.h"
+#include "device_trace.h"
+#include "platform/win32.h"
 
 namespace {
 int ddrawModule;  // its address is the module handle
@@ -14,27 +16,27 @@ int ddrawLoads = 0;
 HMODULE DdrawHandle() { return reinterpret_cast<HMODULE>(&ddrawModule); }
 }  // namespace
 
-void sim::internal::ResetModules() { ddrawLoads = 0; }
-int sim::LibraryLoads() { return ddrawLoads; }
+int core::LibraryLoads() { return ddrawLoads; }
+void core::ResetModules() { ddrawLoads = 0; }
 
 HMODULE LoadLibraryA(LPCSTR fileName) {
-  sim::Record("LoadLibraryA");
-  if (sim::ShouldFail("LoadLibraryA")) return nullptr;
+  device::TraceCall("LoadLibraryA");
+  if (device::CallFails("LoadLibraryA")) return nullptr;
   if (!fileName || strcasecmp(fileName, "ddraw.dll") != 0) return nullptr;
   ++ddrawLoads;
   return DdrawHandle();
 }
 
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
-  sim::Record("GetProcAddress");
-  if (sim::ShouldFail("GetProcAddress")) return nullptr;
+  device::TraceCall("GetProcAddress");
+  if (device::CallFails("GetProcAddress")) return nullptr;
   if (module != DdrawHandle() || ddrawLoads == 0 || !procName) return nullptr;
   if (std::strcmp(procName, "DirectDrawCreate") != 0) return nullptr;
-  return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&sim::internal::DirectDrawCreate));
+  return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&device::DirectDrawCreate));
 }
 
 BOOL FreeLibrary(HMODULE module) {
-  sim::Record("FreeLibrary");
+  device::TraceCall("FreeLibrary");
   if (module != DdrawHandle() || ddrawLoads == 0) return FALSE;
   --ddrawLoads;
   return TRUE;
