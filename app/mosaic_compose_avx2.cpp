@@ -9,9 +9,8 @@ namespace {
 struct Avx2Lanes {
   static constexpr int kIconsPerStep = 8;
 
-  // As the SSE2 kernels: lanes (32 * B, 32 * G, 32 * R, 0, ...) of the
-  // block's averages, rounded down; one 8-pixel row per load.
-  static __m128i ScaledBlockAverage(const Pixel32* block) {
+  // As the SSE2 kernels' sums in two halves; one 8-pixel row per load.
+  static __m128i BlockSums(const Pixel32* block) {
     const __m256i zero = _mm256_setzero_si256();
     __m256i low = zero, high = zero;
     for (int y = 0; y < kBlockSize; ++y) {
@@ -20,9 +19,7 @@ struct Avx2Lanes {
       high = _mm256_add_epi16(high, _mm256_unpackhi_epi8(v, zero));
     }
     __m256i both = _mm256_add_epi16(low, high);
-    __m128i sum = _mm_add_epi16(_mm256_castsi256_si128(both), _mm256_extracti128_si256(both, 1));
-    sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));  // lanes 0-3: B, G, R, fourth
-    return _mm_and_si128(_mm_srli_epi16(sum, 1), _mm_set_epi16(0, 0, 0, 0, 0, -32, -32, -32));
+    return _mm_add_epi16(_mm256_castsi256_si128(both), _mm256_extracti128_si256(both, 1));
   }
 
   static int32_t LaneMin(__m256i v) {

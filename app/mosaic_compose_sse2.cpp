@@ -9,9 +9,9 @@ namespace {
 struct Sse2Lanes {
   static constexpr int kIconsPerStep = 4;
 
-  // The 8 x 8 block at `block` (camera stride) as 16-bit lanes
-  // (32 * B, 32 * G, 32 * R, 0, ...) of its averages, rounded down.
-  static __m128i ScaledBlockAverage(const Pixel32* block) {
+  // Per channel, the sums of the 8 x 8 block at `block` (camera stride) in
+  // two halves: 16-bit lanes B, G, R, fourth, B, G, R, fourth.
+  static __m128i BlockSums(const Pixel32* block) {
     const __m128i zero = _mm_setzero_si128();
     __m128i low = zero, high = zero;
     for (int y = 0; y < kBlockSize; ++y) {
@@ -22,11 +22,7 @@ struct Sse2Lanes {
       low = _mm_add_epi16(low, _mm_unpacklo_epi8(b, zero));
       high = _mm_add_epi16(high, _mm_unpackhi_epi8(b, zero));
     }
-    // A channel's sum is at most 64 * 255 = 16320: 16-bit lanes hold it.
-    __m128i sum = _mm_add_epi16(low, high);
-    sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));  // lanes 0-3: B, G, R, fourth
-    // 32 * (sum / 64) is sum / 2 with its low five bits cleared.
-    return _mm_and_si128(_mm_srli_epi16(sum, 1), _mm_set_epi16(0, 0, 0, 0, 0, -32, -32, -32));
+    return _mm_add_epi16(low, high);
   }
 
   // Signed 32-bit minimum per lane (SSE2 has none).

@@ -21,6 +21,17 @@ namespace {
 constexpr int kGroup = 4;
 static_assert(kBlocksAcross % kGroup == 0, "groups must tile a block row");
 
+// The 8 x 8 block at `block` (camera stride) as 16-bit lanes
+// (32 * B, 32 * G, 32 * R, 0, ...) of its averages, rounded down.
+template <typename Lanes>
+__m128i ScaledBlockAverage(const Pixel32* block) {
+  // A channel's sum is at most 64 * 255 = 16320: 16-bit lanes hold it.
+  __m128i sum = Lanes::BlockSums(block);
+  sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));  // lanes 0-3: B, G, R, fourth
+  // 32 * (sum / 64) is sum / 2 with its low five bits cleared.
+  return _mm_and_si128(_mm_srli_epi16(sum, 1), _mm_set_epi16(0, 0, 0, 0, 0, -32, -32, -32));
+}
+
 // One block's place in the search: its scaled averages broadcast to every
 // lane, and the smallest key seen in each lane.
 template <typename Lanes>
@@ -78,7 +89,7 @@ void ChooseIcons(const Pixel32* camera, const PackedIconPalette& packed,
     for (int column = 0; column < kBlocksAcross; column += kGroup) {
       __m128i scaled[kGroup];
       for (int k = 0; k < kGroup; ++k)
-        scaled[k] = Lanes::ScaledBlockAverage(camera + kBlockSize * row * kCameraWidth +
+        scaled[k] = ScaledBlockAverage<Lanes>(camera + kBlockSize * row * kCameraWidth +
                                               kBlockSize * (column + k));
       NearestIcons<Lanes>(packed, scaled, icons + row * kBlocksAcross + column);
     }
