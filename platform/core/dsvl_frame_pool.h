@@ -1,6 +1,6 @@
-// The camera library's buffer pool: the frames a producer (the GStreamer
-// sink, or a test) delivers are copied, rows reversed, into buffers of the
-// pool, and users check the newest one out and back in. A checked-out buffer
+// The camera library's buffer pool: the frames a producer (a capture device,
+// or a test) delivers are copied, rows reversed, into buffers of the pool,
+// and users check the newest one out and back in. A checked-out buffer
 // is never written until every user holding it has checked it in; when every
 // buffer is held the arriving frame is dropped, so the producer never waits.
 // Independent of GStreamer. All calls are safe from several threads at once.
@@ -56,8 +56,10 @@ enum FrameDelivery { kFrameStored, kFrameDropped, kFrameRefused };
 FramePool* FramePoolCreate(int32_t width, int32_t height, int clients, int buffersPerClient);
 
 // Copies a top-down frame of width x height words, `strideBytes` apart, into a
-// free buffer with its rows reversed and makes it the newest. A frame of
-// another size is refused; without a free buffer it is dropped.
+// free buffer with its rows reversed and makes it the newest. A negative
+// stride reads a frame stored bottom-up from its last row: `topDown` is then
+// the picture's top row. A frame of another size, or whose rows overlap, is
+// refused; without a free buffer it is dropped.
 FrameDelivery FramePoolDeliver(FramePool* pool, const uint8_t* topDown, ptrdiff_t strideBytes,
                                int32_t width, int32_t height);
 
@@ -78,6 +80,9 @@ bool FramePoolWait(FramePool* pool, uint64_t* lastSeen, int32_t timeoutMs);
 
 // Frames dropped so far because every buffer was held.
 uint64_t FramePoolDropped(FramePool* pool);
+
+// Checkouts outstanding.
+int FramePoolCheckedOut(FramePool* pool);
 
 // The copy at the heart of a delivery, rows reversed; a plain loop over rows.
 void FramePoolCopyReversed(uint32_t* bottomUp, const uint8_t* topDown, ptrdiff_t strideBytes,
