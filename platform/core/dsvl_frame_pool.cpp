@@ -92,7 +92,7 @@ FrameDelivery FramePoolDeliver(FramePool* pool, const uint8_t* topDown, ptrdiff_
 }
 
 bool FramePoolCheckout(FramePool* pool, FramePoolHandle* handle, const uint32_t** pixels,
-                       uint64_t* sampleNumber) {
+                       uint64_t* sampleNumber, int64_t* arrivedNs) {
   std::lock_guard<std::mutex> guard(pool->lock);
   if (pool->newest < 0) return false;
   int ticket = -1;
@@ -108,6 +108,7 @@ bool FramePoolCheckout(FramePool* pool, FramePoolHandle* handle, const uint32_t*
   *handle = FramePoolHandle{kFramePoolHandleTag, (uint32_t)ticket, generation, 0};
   *pixels = pool->storage + (size_t)buffer * (size_t)pool->width * (size_t)pool->height;
   if (sampleNumber) *sampleNumber = pool->sequenceOf[buffer];
+  if (arrivedNs) *arrivedNs = pool->arrivedAt[buffer];
   return true;
 }
 

@@ -65,9 +65,10 @@ FrameDelivery FramePoolDeliver(FramePool* pool, const uint8_t* topDown, ptrdiff_
 
 // Hands out the newest frame: false before the first frame or while
 // clientLimit buffers are checked out. `sampleNumber` (may be null) gets the
-// frame's number, counted from 1.
+// frame's number, counted from 1; `arrivedNs` (may be null) when it was
+// published, as FramePoolArrival tells.
 bool FramePoolCheckout(FramePool* pool, FramePoolHandle* handle, const uint32_t** pixels,
-                       uint64_t* sampleNumber);
+                       uint64_t* sampleNumber, int64_t* arrivedNs = nullptr);
 // When the frame a handle holds was published (steady clock, nanoseconds);
 // 0 for a handle that is not checked out.
 int64_t FramePoolArrival(FramePool* pool, const FramePoolHandle& handle);

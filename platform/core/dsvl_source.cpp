@@ -117,7 +117,8 @@ HRESULT DSVL_VideoSource::CheckoutMemoryBuffer(MemoryBufferHandle* handle, BYTE*
   FramePoolHandle h;
   const uint32_t* words;
   uint64_t number;
-  if (!FramePoolCheckout(pool, &h, &words, &number)) return E_FAIL;
+  int64_t arrivedNs;
+  if (!FramePoolCheckout(pool, &h, &words, &number, &arrivedNs)) return E_FAIL;
   static_assert(sizeof h == sizeof handle->opaque, "the pool's handle fills the record");
   std::memcpy(handle->opaque, &h, sizeof h);
   *pixels = reinterpret_cast<BYTE*>(const_cast<uint32_t*>(words));
@@ -125,7 +126,7 @@ HRESULT DSVL_VideoSource::CheckoutMemoryBuffer(MemoryBufferHandle* handle, BYTE*
   if (height) *height = (uint32_t)pool->height;
   if (pixelFormat) *pixelFormat = PIXELFORMAT_RGB32;
   if (sampleNumber) *sampleNumber = (int64_t)number;
-  device::CaptureFrameTaken(number, FramePoolArrival(pool, h));
+  device::CaptureFrameTaken(number, arrivedNs);
   return S_OK;
 }
 

@@ -147,6 +147,12 @@ TEST(FramePool, HeldFrameTellsWhenItArrived) {
   EXPECT_EQ(FramePoolArrival(pool, first.handle), 0);
   FramePoolHandle garbage = {0, 0, 0, 0};
   EXPECT_EQ(FramePoolArrival(pool, garbage), 0);
+  // A checkout can tell it at once.
+  Checkout again;
+  int64_t arrived = 0;
+  ASSERT_TRUE(FramePoolCheckout(pool, &again.handle, &again.pixels, nullptr, &arrived));
+  EXPECT_EQ(arrived, FramePoolArrival(pool, second.handle));
+  EXPECT_TRUE(FramePoolCheckin(pool, again.handle));
   EXPECT_TRUE(FramePoolCheckin(pool, second.handle));
 }
 
