@@ -1,14 +1,13 @@
-// The camera library's GStreamer side: the machine's cameras and their modes,
-// and the capture pipeline that feeds a frame pool.
+// The camera device's GStreamer side: the machine's cameras and their modes,
+// and the capture pipeline that feeds the source's pool.
 #pragma once
 
-#include <atomic>
 #include <string>
 #include <vector>
 
 #include <gst/gst.h>
 
-#include "dsvl_frame_pool.h"
+#include "core/core_camera.h"
 #include "dsvl_modes.h"
 
 // Every mode of every video source on the machine (GstDeviceMonitor,
@@ -23,11 +22,6 @@ std::string CameraDevicePath(GstDevice* device);
 // there is one), or the same name, since a camera plugged in again may get
 // another path.
 bool IsSameCamera(GstDevice* device, const std::string& name, const std::string& path);
-
-// Where the pipeline's sink delivers: the pool, once there is one.
-struct FrameTarget {
-  std::atomic<FramePool*> pool{nullptr};
-};
 
 // The test pattern's source: SMPTE colour bars, live.
 GstElement* CreateTestPatternSource();

@@ -1,4 +1,5 @@
-// Asynchronous key state from the X server's raw key events (XInput2).
+// The keyboard device over the X server's raw key events (XInput2): the key
+// events it feeds the core (core/keyboard.cpp), by virtual key.
 //
 // Raw key events are sent to us for every key of the master keyboards,
 // whichever window has the focus, and each one waits in our queue; so a key
@@ -8,9 +9,9 @@
 // first query, without a window) and kept until the process ends. No display
 // or no XInput2: every query answers 0, and opening is not tried again.
 //
-// Keys count from the moment the watch opens. A key already held then (say
-// Escape, still down from closing the camera dialog) reads as up until it is
-// released and pressed again.
+// Keys count from the moment the watch opens: a key already held then (say
+// Escape, still down from closing the camera dialog) is told to the core as
+// held at the start.
 //
 // Main thread only. All state is plain data: the process may end with
 // _exit while other threads run, so nothing here needs destroying.
@@ -18,6 +19,8 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 
+#include "core/core_keyboard.h"
+#include "core/device_keyboard.h"
 #include "keyboard_watch.h"
 #include "platform/win32.h"
 
@@ -37,14 +40,21 @@ Display* display = nullptr;
 int xinputOpcode = 0;
 KeyCode keyCodes[kKeyNameCount];  // X keycode of each kKeys entry, 0 if none
 
-// By X keycode (8..255).
-constexpr int kKeyCodeCount = 256;
-bool keyDown[kKeyCodeCount];
-bool keyPressed[kKeyCodeCount];  // pressed since the key's last query
-bool heldAtOpen[kKeyCodeCount];  // down when the watch opened, not released since
-
+// Asks the server where the keys are now. A key whose keycode moves is
+// released: its release would come from the old keycode, no longer its own.
 void MapKeys() {
-  for (int i = 0; i < kKeyNameCount; ++i) keyCodes[i] = XKeysymToKeycode(display, kKeys[i].keysym);
+  for (int i = 0; i < kKeyNameCount; ++i) {
+    KeyCode code = XKeysymToKeycode(display, kKeys[i].keysym);
+    if (keyCodes[i] && code != keyCodes[i]) core::KeyReleased(kKeys[i].virtualKey);
+    keyCodes[i] = code;
+  }
+}
+
+// The virtual key at an X keycode; -1 for a key the program never asks about.
+int VirtualKeyAt(int code) {
+  for (int i = 0; i < kKeyNameCount; ++i)
+    if (code > 0 && keyCodes[i] == code) return kKeys[i].virtualKey;
+  return -1;
 }
 
 bool OpenConnection() {
@@ -73,12 +83,14 @@ bool OpenConnection() {
   // in force by then, and every change after the snapshot arrives as an event.
   char keymap[32];
   XQueryKeymap(display, keymap);
-  for (int code = 0; code < kKeyCodeCount; ++code)
-    heldAtOpen[code] = (keymap[code >> 3] >> (code & 7)) & 1;
+  for (int i = 0; i < kKeyNameCount; ++i) {
+    const int code = keyCodes[i];
+    if (code > 0 && (keymap[code >> 3] >> (code & 7)) & 1) core::KeyHeldAtStart(kKeys[i].virtualKey);
+  }
   return true;
 }
 
-// Applies every event that has arrived, without waiting for more.
+// Feeds the core every event that has arrived, without waiting for more.
 void DrainEvents() {
   while (XPending(display) > 0) {
     XEvent event;
@@ -93,18 +105,11 @@ void DrainEvents() {
         !XGetEventData(display, cookie))
       continue;
     const XIRawEvent* raw = static_cast<const XIRawEvent*>(cookie->data);
-    int code = raw->detail;
-    if (code >= 0 && code < kKeyCodeCount) {
-      if (cookie->evtype == XI_RawKeyPress) {
-        if (!heldAtOpen[code]) {  // else the held key, or its repeat
-          keyDown[code] = true;
-          keyPressed[code] = true;
-        }
-      } else if (cookie->evtype == XI_RawKeyRelease) {
-        keyDown[code] = false;
-        heldAtOpen[code] = false;
-      }
-    }
+    const int virtualKey = VirtualKeyAt(raw->detail);
+    if (cookie->evtype == XI_RawKeyPress)
+      core::KeyPressed(virtualKey);
+    else if (cookie->evtype == XI_RawKeyRelease)
+      core::KeyReleased(virtualKey);
     XFreeEventData(display, cookie);
   }
 }
@@ -115,15 +120,9 @@ void real::KeyboardWatchOpen() {
   if (connectionState == kUntried) connectionState = OpenConnection() ? kOpen : kUnavailable;
 }
 
-SHORT GetAsyncKeyState(int virtualKey) {
+bool device::KeyboardReadEvents() {
   real::KeyboardWatchOpen();
-  if (connectionState != kOpen) return 0;
+  if (connectionState != kOpen) return false;
   DrainEvents();
-  int code = 0;
-  for (int i = 0; i < kKeyNameCount; ++i)
-    if (kKeys[i].virtualKey == virtualKey) code = keyCodes[i];
-  if (code <= 0 || code >= kKeyCodeCount) return 0;
-  int state = (keyDown[code] ? 0x8000 : 0) | (keyPressed[code] ? 0x0001 : 0);
-  keyPressed[code] = false;
-  return (SHORT)(uint16_t)state;
+  return true;
 }

@@ -1,35 +1,11 @@
-// Simulated asynchronous key state, scripted by the tests.
-#include "platform/win32.h"
+// The simulated keyboard device: the keys a test presses and releases, fed to
+// the core as they happen; nothing is held when it begins.
+#include "core/core_keyboard.h"
+#include "core/device_keyboard.h"
 #include "sim/keyboard_sim.h"
-#include "sim/sim.h"
 
-namespace {
-constexpr int kKeyCount = 256;
-bool keyDown[kKeyCount];
-bool keyPressed[kKeyCount];  // pressed since the key's last query
+void sim::KeyDown(int virtualKey) { core::KeyPressed(virtualKey); }
+void sim::KeyUp(int virtualKey) { core::KeyReleased(virtualKey); }
+void sim::ResetKeyboard() { core::ResetKeys(); }
 
-bool ValidKey(int virtualKey) { return virtualKey >= 0 && virtualKey < kKeyCount; }
-}  // namespace
-
-void sim::KeyDown(int virtualKey) {
-  if (!ValidKey(virtualKey)) return;
-  keyDown[virtualKey] = true;
-  keyPressed[virtualKey] = true;
-}
-
-void sim::KeyUp(int virtualKey) {
-  if (ValidKey(virtualKey)) keyDown[virtualKey] = false;
-}
-
-void sim::ResetKeyboard() {
-  for (int i = 0; i < kKeyCount; ++i) keyDown[i] = keyPressed[i] = false;
-}
-
-SHORT GetAsyncKeyState(int virtualKey) {
-  sim::Record("GetAsyncKeyState", virtualKey);
-  // A failed query reports nothing and leaves the press to be reported later.
-  if (sim::ShouldFail("GetAsyncKeyState") || !ValidKey(virtualKey)) return 0;
-  int state = (keyDown[virtualKey] ? 0x8000 : 0) | (keyPressed[virtualKey] ? 0x0001 : 0);
-  keyPressed[virtualKey] = false;
-  return (SHORT)(uint16_t)state;
-}
+bool device::KeyboardReadEvents() { return true; }

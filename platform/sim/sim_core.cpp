@@ -1,10 +1,15 @@
 #include "sim/sim.h"
 
-#include <cstdio>
 #include <cstring>
+#include <mutex>
+
+#include "core/core_process.h"
 
 namespace sim {
 namespace {
+
+// Guards the record and the switches: the camera's threads call in too.
+std::mutex lock;
 
 constexpr int kRecordCapacity = 1 << 16;
 Call record[kRecordCapacity];
@@ -19,14 +24,7 @@ struct FailSwitch {
 FailSwitch failSwitches[kFailCapacity];
 int failCount = 0;
 
-constexpr int kErrorTextCapacity = 8;
-struct ErrorTextEntry {
-  uint32_t code;
-  char text[160];
-};
-ErrorTextEntry errorTexts[kErrorTextCapacity];
-int errorTextCount = 0;
-
+// Under the lock, as are the two below.
 FailSwitch* FindSwitch(const char* name) {
   for (int i = 0; i < failCount; ++i)
     if (std::strcmp(failSwitches[i].name, name) == 0) return &failSwitches[i];
@@ -44,65 +42,70 @@ FailSwitch* SwitchFor(const char* name) {
 }  // namespace
 
 void Reset() {
-  recordCount = 0;
-  failCount = 0;
-  errorTextCount = 0;
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    recordCount = 0;
+    failCount = 0;
+  }
+  core::ForgetErrorTexts();
 }
 
 void Record(const char* name, int64_t a, int64_t b) {
+  std::lock_guard<std::mutex> hold(lock);
   if (recordCount == kRecordCapacity) return;
   record[recordCount++] = Call{name, a, b};
 }
 
-int CallCount() { return recordCount; }
-const Call& CallAt(int i) { return record[i]; }
+int CallCount() {
+  std::lock_guard<std::mutex> hold(lock);
+  return recordCount;
+}
+
+const Call& CallAt(int i) {
+  std::lock_guard<std::mutex> hold(lock);
+  return record[i];
+}
 
 std::vector<std::string> CallNames() {
+  std::lock_guard<std::mutex> hold(lock);
   std::vector<std::string> names;
   for (int i = 0; i < recordCount; ++i) names.emplace_back(record[i].name);
   return names;
 }
 
 int CountOf(const char* name) {
+  std::lock_guard<std::mutex> hold(lock);
   int n = 0;
   for (int i = 0; i < recordCount; ++i) n += std::strcmp(record[i].name, name) == 0;
   return n;
 }
 
 void Fail(const char* name, int times) {
+  std::lock_guard<std::mutex> hold(lock);
   if (FailSwitch* s = SwitchFor(name)) s->times = times;
 }
 
 void Succeed(const char* name) {
+  std::lock_guard<std::mutex> hold(lock);
   if (FailSwitch* s = FindSwitch(name)) s->times = 0;
 }
 
 void SetFailureError(const char* name, uint32_t code) {
+  std::lock_guard<std::mutex> hold(lock);
   if (FailSwitch* s = SwitchFor(name)) s->error = code;
 }
 
 uint32_t FailureError(const char* name) {
+  std::lock_guard<std::mutex> hold(lock);
   const FailSwitch* s = FindSwitch(name);
   return s ? s->error : 0;
 }
 
-void SetErrorText(uint32_t code, const char* text) {
-  ErrorTextEntry* entry = nullptr;
-  for (int i = 0; i < errorTextCount && !entry; ++i)
-    if (errorTexts[i].code == code) entry = &errorTexts[i];
-  if (!entry && errorTextCount < kErrorTextCapacity) entry = &errorTexts[errorTextCount++];
-  if (!entry) return;
-  entry->code = code;
-  std::snprintf(entry->text, sizeof entry->text, "%s", text);
-}
-
-const char* ErrorText(uint32_t code) {
-  for (int i = 0; i < errorTextCount; ++i)
-    if (errorTexts[i].code == code) return errorTexts[i].text;
-  return nullptr;
-}
+void SetErrorText(uint32_t code, const char* text) { core::SetErrorText(code, text); }
+const char* ErrorText(uint32_t code) { return core::ErrorText(code); }
 
 bool ShouldFail(const char* name) {
+  std::lock_guard<std::mutex> hold(lock);
   FailSwitch* s = FindSwitch(name);
   if (!s || s->times == 0) return false;
   if (s->times > 0) --s->times;

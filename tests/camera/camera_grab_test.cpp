@@ -79,6 +79,16 @@ TEST_F(GrabTest, NoBufferLeavesTheSlotUntouched) {
   EXPECT_EQ(CameraPixel(0, 0), PicturePixel(0, 319));
 }
 
+// A frame pushed before the camera runs is what it delivers first.
+TEST_F(GrabTest, FramePushedBeforeTheStartIsDeliveredWhenItRuns) {
+  std::vector<Pixel32> frame = BottomUpFrame(320, 240);
+  sim::CameraPushFrame(frame.data());
+  Start(320, 240);
+  GrabFrame();
+  EXPECT_EQ(CameraPixel(0, 0), PicturePixel(0, 319));
+  EXPECT_EQ(CameraPixel(239, 319), PicturePixel(239, 0));
+}
+
 TEST_F(GrabTest, EmptyCameraSlotIsNotWritten) {
   Start(320, 240);
   std::vector<Pixel32> frame = BottomUpFrame(320, 240);

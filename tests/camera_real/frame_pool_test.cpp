@@ -86,6 +86,24 @@ TEST(FramePool, HonoursTheSourceStrideAndRefusesOtherSizes) {
   EXPECT_EQ(FrameIn(a.pixels), 7u);
 }
 
+// A source stored bottom-up is read from its top row with a negative stride;
+// rows closer together than a row, either way, are refused.
+TEST(FramePool, ReadsABottomUpSourceThroughANegativeStride) {
+  FramePool* pool = FramePoolCreate(W, H, 3, 3);
+  std::vector<uint32_t> f = Frame(9), bottomUp(W * H);
+  for (int r = 0; r < H; ++r)
+    for (int c = 0; c < W; ++c) bottomUp[(H - 1 - r) * W + c] = f[r * W + c];
+  const auto* top = reinterpret_cast<const uint8_t*>(bottomUp.data() + (H - 1) * W);
+  EXPECT_EQ(FramePoolDeliver(pool, top, -(W * 4 - 4), W, H), kFrameRefused);
+  ASSERT_EQ(FramePoolDeliver(pool, top, -W * 4, W, H), kFrameStored);
+  Checkout a;
+  ASSERT_TRUE(Take(pool, &a));
+  EXPECT_EQ(FrameIn(a.pixels), 9u);
+  EXPECT_EQ(FramePoolCheckedOut(pool), 1);
+  EXPECT_TRUE(FramePoolCheckin(pool, a.handle));
+  EXPECT_EQ(FramePoolCheckedOut(pool), 0);
+}
+
 TEST(FramePool, ServesAtMostItsClientsAndRefusesStaleHandles) {
   FramePool* pool = FramePoolCreate(W, H, 3, 3);
   Deliver(pool, 1);
@@ -129,6 +147,12 @@ TEST(FramePool, HeldFrameTellsWhenItArrived) {
   EXPECT_EQ(FramePoolArrival(pool, first.handle), 0);
   FramePoolHandle garbage = {0, 0, 0, 0};
   EXPECT_EQ(FramePoolArrival(pool, garbage), 0);
+  // A checkout can tell it at once.
+  Checkout again;
+  int64_t arrived = 0;
+  ASSERT_TRUE(FramePoolCheckout(pool, &again.handle, &again.pixels, nullptr, &arrived));
+  EXPECT_EQ(arrived, FramePoolArrival(pool, second.handle));
+  EXPECT_TRUE(FramePoolCheckin(pool, again.handle));
   EXPECT_TRUE(FramePoolCheckin(pool, second.handle));
 }
 

@@ -1,7 +1,8 @@
 // The camera library: one video source, configured by an XML document, that
 // delivers 32-bit RGB frames into a small pool of shared memory buffers which
 // several threads check out and in. Declared from what the program needs of
-// it; implemented over GStreamer (platform/real) and in memory (platform/sim).
+// it; implemented once (platform/core) over a capture device: GStreamer
+// (platform/real), or the frames a test pushes (platform/sim).
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,9 @@
 // The simulated camera library: tests set the format the camera reports and
-// push the frames it delivers; everything happens at once, in memory.
+// push the frames it delivers. The source itself is the one the real program
+// runs: frames are copied into its buffer pool, checkouts come from the pool
+// (at most maxClients at once), and WaitForNextSample blocks until a newer
+// frame or its time limit, so the camera's holder threads can run here too
+// (sim::SetRunThreads).
 //
 // Each DSVL_VideoSource call is recorded under its own name (the constructor
 // as "DSVL_VideoSource") and fails when sim::ShouldFail says so for that
@@ -9,8 +13,7 @@
 // so either query can be made to fail on its own.
 //
 // A source checks buffers out only after a successful BuildGraph,
-// EnableMemoryBuffer and Run, and only once a frame has been pushed; at most
-// maxClients checkouts are outstanding at once.
+// EnableMemoryBuffer and Run, and only once a frame has been pushed.
 #pragma once
 
 #include <cstdint>
@@ -20,26 +23,29 @@
 
 namespace sim {
 
-// No frame, format 320 x 240 at 30 frames per second, nothing checked out,
-// failures E_FAIL.
+// No frame, format 320 x 240 at 30 frames per second, failures E_FAIL; the
+// sources made before take no more frames.
 void CameraReset();
 
-// What GetCurrentMediaFormat reports from now on (any size).
+// The format of the sources built from now on (any size).
 void CameraSetFormat(int32_t width, int32_t height, double framesPerSecond);
 
-// Makes `bottomUp` the newest frame (as many words as the reported format
-// has, bottom row first). The test keeps it alive; checkouts hand out this
-// very pointer. Every push is a new sample for WaitForNextSample.
+// Delivers `bottomUp` (as many words as the reported format has, bottom row
+// first) to every running source as its newest frame, a new sample for
+// WaitForNextSample. A source that is not running yet is given the latest
+// push when it starts: the test keeps the frame alive until then.
 void CameraPushFrame(const Pixel32* bottomUp);
 
 // What a call made to fail returns from now on (E_FAIL after CameraReset),
 // e.g. DSVL_E_CANCELLED for a cancelled format dialog.
 void CameraSetFailure(HRESULT result);
 
-// Buffers checked out and not yet checked in, over every source.
+// Buffers checked out and not yet checked in, over every source made since
+// CameraReset.
 int CameraCheckedOut();
 
-// The document the last BuildGraphFromXMLString received (empty before).
+// The document of the last BuildGraphFromXMLString that reached the camera:
+// one the library understood, in a call not made to fail (empty before).
 const char* CameraLastDocument();
 
 }  // namespace sim

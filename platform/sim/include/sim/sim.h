@@ -1,6 +1,7 @@
 // Controls shared by every simulated platform area: a record of the calls
 // that reached the platform, and switches that make a named call fail.
-// Nothing here allocates after start, so tests can count allocations.
+// Nothing here allocates after start, so tests can count allocations; the
+// record and the switches are safe from several threads at once.
 #pragma once
 
 #include <cstdint>
@@ -46,5 +47,8 @@ const char* ErrorText(uint32_t code);  // null when there are none
 // the process with the code; a test may install a hook that throws instead).
 void SetRunThreads(bool run);
 void SetExitHook(void (*hook)(unsigned code));
+// What Sleep does besides being recorded: nothing by default; a test may
+// install a hook, e.g. to hold a thread there until the test lets it go.
+void SetSleepHook(void (*hook)(unsigned milliseconds));
 
 }  // namespace sim

@@ -51,7 +51,8 @@ void FramePoolCopyReversed(uint32_t* bottomUp, const uint8_t* topDown, ptrdiff_t
 FrameDelivery FramePoolDeliver(FramePool* pool, const uint8_t* topDown, ptrdiff_t strideBytes,
                                int32_t width, int32_t height) {
   if (width != pool->width || height != pool->height) return kFrameRefused;
-  if (strideBytes < (ptrdiff_t)width * (ptrdiff_t)sizeof(uint32_t)) return kFrameRefused;
+  const ptrdiff_t rowBytes = (ptrdiff_t)width * (ptrdiff_t)sizeof(uint32_t);
+  if (strideBytes < rowBytes && strideBytes > -rowBytes) return kFrameRefused;
 
   // Pick a buffer nobody holds, keeping the newest frame for checkouts while
   // the copy runs; only when nothing else is free is the newest overwritten.
@@ -91,7 +92,7 @@ FrameDelivery FramePoolDeliver(FramePool* pool, const uint8_t* topDown, ptrdiff_
 }
 
 bool FramePoolCheckout(FramePool* pool, FramePoolHandle* handle, const uint32_t** pixels,
-                       uint64_t* sampleNumber) {
+                       uint64_t* sampleNumber, int64_t* arrivedNs) {
   std::lock_guard<std::mutex> guard(pool->lock);
   if (pool->newest < 0) return false;
   int ticket = -1;
@@ -107,6 +108,7 @@ bool FramePoolCheckout(FramePool* pool, FramePoolHandle* handle, const uint32_t*
   *handle = FramePoolHandle{kFramePoolHandleTag, (uint32_t)ticket, generation, 0};
   *pixels = pool->storage + (size_t)buffer * (size_t)pool->width * (size_t)pool->height;
   if (sampleNumber) *sampleNumber = pool->sequenceOf[buffer];
+  if (arrivedNs) *arrivedNs = pool->arrivedAt[buffer];
   return true;
 }
 
@@ -145,4 +147,11 @@ bool FramePoolWait(FramePool* pool, uint64_t* lastSeen, int32_t timeoutMs) {
 uint64_t FramePoolDropped(FramePool* pool) {
   std::lock_guard<std::mutex> guard(pool->lock);
   return pool->dropped;
+}
+
+int FramePoolCheckedOut(FramePool* pool) {
+  std::lock_guard<std::mutex> guard(pool->lock);
+  int n = 0;
+  for (int t = 0; t < pool->clientLimit; ++t) n += pool->tickets[t].buffer >= 0;
+  return n;
 }

@@ -1,6 +1,6 @@
-// The camera library's buffer pool: the frames a producer (the GStreamer
-// sink, or a test) delivers are copied, rows reversed, into buffers of the
-// pool, and users check the newest one out and back in. A checked-out buffer
+// The camera library's buffer pool: the frames a producer (a capture device,
+// or a test) delivers are copied, rows reversed, into buffers of the pool,
+// and users check the newest one out and back in. A checked-out buffer
 // is never written until every user holding it has checked it in; when every
 // buffer is held the arriving frame is dropped, so the producer never waits.
 // Independent of GStreamer. All calls are safe from several threads at once.
@@ -56,16 +56,19 @@ enum FrameDelivery { kFrameStored, kFrameDropped, kFrameRefused };
 FramePool* FramePoolCreate(int32_t width, int32_t height, int clients, int buffersPerClient);
 
 // Copies a top-down frame of width x height words, `strideBytes` apart, into a
-// free buffer with its rows reversed and makes it the newest. A frame of
-// another size is refused; without a free buffer it is dropped.
+// free buffer with its rows reversed and makes it the newest. A negative
+// stride reads a frame stored bottom-up from its last row: `topDown` is then
+// the picture's top row. A frame of another size, or whose rows overlap, is
+// refused; without a free buffer it is dropped.
 FrameDelivery FramePoolDeliver(FramePool* pool, const uint8_t* topDown, ptrdiff_t strideBytes,
                                int32_t width, int32_t height);
 
 // Hands out the newest frame: false before the first frame or while
 // clientLimit buffers are checked out. `sampleNumber` (may be null) gets the
-// frame's number, counted from 1.
+// frame's number, counted from 1; `arrivedNs` (may be null) when it was
+// published, as FramePoolArrival tells.
 bool FramePoolCheckout(FramePool* pool, FramePoolHandle* handle, const uint32_t** pixels,
-                       uint64_t* sampleNumber);
+                       uint64_t* sampleNumber, int64_t* arrivedNs = nullptr);
 // When the frame a handle holds was published (steady clock, nanoseconds);
 // 0 for a handle that is not checked out.
 int64_t FramePoolArrival(FramePool* pool, const FramePoolHandle& handle);
@@ -78,6 +81,9 @@ bool FramePoolWait(FramePool* pool, uint64_t* lastSeen, int32_t timeoutMs);
 
 // Frames dropped so far because every buffer was held.
 uint64_t FramePoolDropped(FramePool* pool);
+
+// Checkouts outstanding.
+int FramePoolCheckedOut(FramePool* pool);
 
 // The copy at the heart of a delivery, rows reversed; a plain loop over rows.
 void FramePoolCopyReversed(uint32_t* bottomUp, const uint8_t* topDown, ptrdiff_t strideBytes,

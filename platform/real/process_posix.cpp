@@ -1,0 +1,59 @@
+// The real device's threads, sleeping and process end, over POSIX; and the
+// real side of the last error.
+#include <pthread.h>
+#include <sched.h>
+
+#include <ctime>
+
+#include "core/core_process.h"
+#include "core/device_process.h"
+#include "last_error.h"
+
+namespace {
+struct ThreadStart {
+  LPTHREAD_START_ROUTINE start;
+  LPVOID parameter;
+};
+
+void* RunThread(void* arg) {
+  ThreadStart s = *static_cast<ThreadStart*>(arg);
+  delete static_cast<ThreadStart*>(arg);
+  s.start(s.parameter);
+  return nullptr;
+}
+}  // namespace
+
+bool device::StartThread(LPTHREAD_START_ROUTINE start, LPVOID parameter, size_t stackSize,
+                         uintptr_t* id) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  if (stackSize) pthread_attr_setstacksize(&attr, stackSize);
+  pthread_t thread;
+  auto* s = new ThreadStart{start, parameter};
+  int rc = pthread_create(&thread, &attr, RunThread, s);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) {
+    delete s;
+    return false;
+  }
+  *id = (uintptr_t)thread;
+  return true;
+}
+
+void device::Sleep(DWORD milliseconds) {
+  if (milliseconds == 0) {
+    sched_yield();  // give up the rest of the time slice
+    return;
+  }
+  timespec t{(time_t)(milliseconds / 1000), (long)(milliseconds % 1000) * 1000000L};
+  while (nanosleep(&t, &t) != 0) {
+  }
+}
+
+void device::ProcessEnding(UINT) {}
+
+void real::SetLastErrorText(DWORD code, const char* text) {
+  SetLastError(code);
+  core::SetErrorText(code, text);
+}
