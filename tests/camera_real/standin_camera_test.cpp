@@ -196,6 +196,9 @@ DSVL_VideoSource* StartSource(const char* cameras, HRESULT* built, HRESULT* ran)
   *built = s->BuildGraphFromXMLString(kNoDialog);
   *ran = E_FAIL;
   if (SUCCEEDED(*built) && SUCCEEDED(s->EnableMemoryBuffer(3, 3))) *ran = s->Run();
+  // Frames start flowing with Run, and the first may come a moment after it
+  // returns (on a loaded machine, some milliseconds).
+  if (SUCCEEDED(*ran)) s->WaitForNextSample(2000);
   return s;
 }
 
