@@ -73,7 +73,7 @@ void LoseSurfaces();
 struct MenuEntry {
   UINT_PTR id;
   UINT flags;  // as appended: MF_STRING, or MF_SEPARATOR (no text, never chosen)
-  char text[32];
+  char text[64];
 };
 struct WindowView {
   bool exists;  // made and not destroyed
@@ -87,7 +87,8 @@ struct WindowView {
   int menuEntryCount;
   MenuEntry menu[16];  // the system menu, the platform's own "Close" first
 };
-// Windows made since the last DisplayReset, in order of creation.
+// Windows made since the last DisplayReset, and the first 32 of them in order
+// of creation.
 int WindowsMade();
 HWND WindowAt(int i);
 WindowView ViewWindow(HWND window);
