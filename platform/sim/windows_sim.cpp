@@ -13,6 +13,8 @@ namespace {
 const device::Frame kDefaultFrame{8, 31, 8, 8};
 device::Frame frame = kDefaultFrame;
 
+sim::PopupView lastPopup{};
+
 constexpr int kMaxPlacements = 256;
 sim::Placement placements[kMaxPlacements];
 int placementCount = 0;
@@ -54,7 +56,10 @@ void device::DestroyNativeWindow(HWND) {}
 void device::PumpEvents() {}
 DWORD device::MessageTime() { return 0; }
 bool device::ShowCursor(bool) { return true; }
-void device::PopupMenu(HWND, const MenuEntry*, int, int, int) {}  // tests choose with ChooseMenuEntry
+// Tests choose an entry with ChooseMenuEntry.
+void device::PopupMenu(HWND window, const MenuEntry*, int count, int x, int y) {
+  lastPopup = sim::PopupView{window, x, y, count};
+}
 bool device::SetScreenSaverActive(bool) { return true; }
 
 // ---- Simulation controls and views ----------------------------------------------
@@ -63,6 +68,7 @@ namespace sim {
 void internal::ResetWindows() {
   placementCount = 0;
   frame = kDefaultFrame;
+  lastPopup = PopupView{};
 }
 
 void SetWindowFrame(int left, int top, int right, int bottom) {
@@ -84,6 +90,13 @@ bool ChooseMenuEntry(HWND window, const char* text) {
       return core::PostMessage(window, WM_SYSCOMMAND, w->menu[i].id, 0);
   return false;
 }
+
+void DragWindow(HWND window, int clientX, int clientY, int clientWidth, int clientHeight) {
+  core::WindowPlaced(window, clientX, clientY, clientWidth, clientHeight);
+}
+
+bool RequestContextMenu(HWND window, int x, int y) { return core::SystemMenuRequested(window, x, y); }
+PopupView LastPopup() { return lastPopup; }
 
 int PlacementCount() { return placementCount; }
 Placement PlacementAt(int i) { return (i >= 0 && i < placementCount) ? placements[i] : Placement{}; }

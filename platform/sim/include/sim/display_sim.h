@@ -64,6 +64,20 @@ void Invalidate(HWND window);
 // cannot be chosen).
 bool ChooseMenuEntry(HWND window, const char* text);
 
+// A user dragging or resizing the window (or a window manager placing it):
+// the platform reports that its client area is now at (clientX, clientY) on
+// the screen, clientWidth x clientHeight.
+void DragWindow(HWND window, int clientX, int clientY, int clientWidth, int clientHeight);
+// A user asking for the window's context menu at (x, y) in its client area
+// (a right-click, the Menu key): true when its system menu came up.
+bool RequestContextMenu(HWND window, int x, int y);
+struct PopupView {
+  HWND window;  // null: no menu came up since DisplayReset
+  int x, y;
+  int entries;  // separators included
+};
+PopupView LastPopup();
+
 // The platform takes every surface's memory away: Lock, Blt and Flip answer
 // DDERR_SURFACELOST and the contents (the screen's too) are scrambled until
 // Restore.
