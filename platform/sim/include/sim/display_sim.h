@@ -1,5 +1,7 @@
 // Controls and views of the simulated display platform: the screen, the
 // windows and their messages, "ddraw.dll" and its objects, the screen saver.
+// What the calls do is the platform core's, the same that the real program
+// runs; the simulated device adds memory, this screen and these views.
 // Every failure point of the display can be switched with sim::Fail (sim.h)
 // under the call's name; CreateSurface also answers to a name per kind of
 // surface, so that one of several creations can be made to fail:
