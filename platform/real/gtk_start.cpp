@@ -13,7 +13,6 @@
 #include <gtk/gtk.h>
 
 #include "display_real.h"
-#include "idle_inhibit.h"
 #include "program_identity_gtk.h"
 
 bool real::GtkStart() {
@@ -26,7 +25,6 @@ bool real::GtkStart() {
   if (g_getenv("GDK_BACKEND")) g_unsetenv("GDK_BACKEND");
   gdk_set_allowed_backends("x11");
   gtk_disable_setlocale();
-  real::DoWithoutMissingSessionBus();  // GTK's accessibility bridge looks for one too
   state = gtk_init_check(nullptr, nullptr) ? 1 : -1;
   if (state < 0) return false;
   // GDK's X error handler would ignore every error on SDL's display too.

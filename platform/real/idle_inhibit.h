@@ -11,13 +11,4 @@ namespace real {
 // it, nothing happens and nothing is said. Main thread only.
 bool SessionIdleInhibit(bool inhibit);
 
-// Where no session bus is to be found, sees to it that none is started for
-// us: libdbus and GIO would start one through dbus-launch (for SDL's start,
-// for GTK's accessibility bridge), and it would outlive the program. Called
-// before SDL and GTK start; the address it sets is one nothing connects to.
-// (The first variable a process adds goes into a copy of the environment and
-// frees nothing, so a camera thread reading it meanwhile reads no freed
-// memory; the program adds none before.)
-void DoWithoutMissingSessionBus();
-
 }  // namespace real

@@ -110,12 +110,6 @@ void Release() {
 
 }  // namespace
 
-void real::DoWithoutMissingSessionBus() {
-  gchar* address = SessionBusAddress();
-  if (!address) g_setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", FALSE);
-  g_free(address);
-}
-
 bool real::SessionIdleInhibit(bool inhibit) {
   if (inhibit == (holder != kNothing)) return true;
   if (!SessionBus()) return !inhibit;

@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "display_real.h"
-#include "idle_inhibit.h"
 #include "last_error.h"
 
 namespace {
@@ -51,9 +50,6 @@ bool real::VideoReady() {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // Ctrl+C and the like keep their usual effect: the program never reads SDL_QUIT.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // SDL connects to the session bus as it starts, and would start a bus of
-  // its own where there is none.
-  real::DoWithoutMissingSessionBus();
   state = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? 1 : -1;
   if (state < 0) ExplainFailure();
   return state > 0 || NoVideo();
