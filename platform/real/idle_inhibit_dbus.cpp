@@ -28,24 +28,39 @@ Holder holder = kNothing;
 guint32 cookie = 0;               // the screen saver's
 gchar* portalRequest = nullptr;   // the portal's request object
 
-// The session bus's address as the environment gives it. GIO would fall
-// back to starting a bus of its own (dbus-launch); a program that finds no
-// bus does without one.
+constexpr char kNoBus[] = "disabled:";  // an address no D-Bus library connects to
+
+// Libraries that reach the session bus on their own (SDL's, for its own
+// screen saver and input methods; GTK's accessibility) start a bus of their
+// own (dbus-launch) when the environment names none. A program that finds no
+// bus does without one: before main runs, while the process has a single
+// thread and setenv is safe, a process without a bus address is given the
+// bus at $XDG_RUNTIME_DIR/bus where there is one, and otherwise an address
+// that every library refuses at once.
+__attribute__((constructor)) void NameTheSessionBus() {
+  const char* address = g_getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address && *address) return;
+  gchar* found = nullptr;
+  const char* runtime = g_getenv("XDG_RUNTIME_DIR");
+  if (runtime && *runtime) {
+    gchar* path = g_build_filename(runtime, "bus", nullptr);
+    struct stat info;
+    if (stat(path, &info) == 0 && S_ISSOCK(info.st_mode)) {
+      gchar* escaped = g_dbus_address_escape_value(path);
+      found = g_strconcat("unix:path=", escaped, nullptr);
+      g_free(escaped);
+    }
+    g_free(path);
+  }
+  g_setenv("DBUS_SESSION_BUS_ADDRESS", found ? found : kNoBus, TRUE);
+  g_free(found);
+}
+
+// The session bus's address as the environment gives it, or null for none.
 gchar* SessionBusAddress() {
   const char* address = g_getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (address && *address) return g_strdup(address);
-  const char* runtime = g_getenv("XDG_RUNTIME_DIR");
-  if (!runtime || !*runtime) return nullptr;
-  gchar* path = g_build_filename(runtime, "bus", nullptr);
-  gchar* found = nullptr;
-  struct stat info;
-  if (stat(path, &info) == 0 && S_ISSOCK(info.st_mode)) {
-    gchar* escaped = g_dbus_address_escape_value(path);
-    found = g_strconcat("unix:path=", escaped, nullptr);
-    g_free(escaped);
-  }
-  g_free(path);
-  return found;
+  if (!address || !*address || g_str_equal(address, kNoBus)) return nullptr;
+  return g_strdup(address);
 }
 
 GDBusConnection* SessionBus() {
