@@ -1,11 +1,11 @@
 // Run-time modules: "ddraw.dll" (any letter case) is built in, answered by the
-// device's DirectDraw; no other library exists.
+// core's DirectDraw; no other library exists.
 #include <strings.h>
 
 #include <cstring>
 
+#include "core_ddraw.h"
 #include "core_modules.h"
-#include "device_modules.h"
 #include "device_trace.h"
 #include "platform/win32.h"
 
@@ -32,7 +32,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
   if (device::CallFails("GetProcAddress")) return nullptr;
   if (module != DdrawHandle() || ddrawLoads == 0 || !procName) return nullptr;
   if (std::strcmp(procName, "DirectDrawCreate") != 0) return nullptr;
-  return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&device::DirectDrawCreate));
+  return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&core::DirectDrawCreate));
 }
 
 BOOL FreeLibrary(HMODULE module) {

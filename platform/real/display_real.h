@@ -1,6 +1,5 @@
-// Shared by the real display files: SDL's video start, our windows as SDL
-// windows and as X windows, the frame a window manager adds, the system menu
-// popup.
+// Shared by the real display device's files: SDL's video start, our windows
+// as SDL windows and as X windows, and the system menu's toolkit.
 #pragma once
 
 #include <SDL.h>
@@ -16,15 +15,14 @@ namespace real {
 // there is no display to talk to, with the last error saying why.
 bool VideoReady();
 
-// ---- Windows (user32_sdl.cpp) ------------------------------------------
+// ---- Windows (windows_sdl.cpp) ------------------------------------------
 SDL_Window* WindowSdl(HWND window);  // null for no live window of ours
-HWND WindowFromSdlId(Uint32 id);
-// Bumped whenever the window's surface must be fetched again (resize, mode).
+// Bumped whenever the window's surface must be fetched again (resize, mode);
+// the core is told its primary surfaces are lost.
 unsigned WindowSurfaceGeneration(HWND window);
 void WindowSurfaceLost(HWND window);
-// The client area's top-left corner on the screen.
-bool WindowClientOrigin(HWND window, int* x, int* y);
-bool PostToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Tells the core where SDL has the window now, after SDL moved or resized it.
+void WindowReport(HWND window);
 
 // The largest client area a window of ours asks for (announced to the window
 // manager as its maximum size), and the most a window surface may take. SDL
@@ -52,18 +50,8 @@ bool ScreenVisualFormat(HWND window, DDPIXELFORMAT* format);
 // ---- The program's class and icon on a new window (program_identity_sdl.cpp) ----
 void SetProgramIdentity(SDL_Window* window);
 
-// ---- The frame (window_frame_x11.cpp) ---------------------------------------
-struct Frame {
-  int left, top, right, bottom;
-};
-// What the window manager adds around a framed window's client area; zero
-// without a window manager. Asked once, then remembered.
-Frame WindowManagerFrame();
-
 // ---- The system menu (system_menu_gtk.cpp) ------------------------------------
-// Pops the window's system menu up at (x, y) in its client coordinates.
-void SystemMenuPopup(HWND window, int x, int y);
-// Runs the menu toolkit's pending work; called from the message pump.
+// Runs the menu toolkit's pending work; called from the event pump.
 void SystemMenuPump();
 void SystemMenuForget(HWND window);  // the window is going away
 

@@ -1,12 +1,12 @@
-// SPI_SETSCREENSAVEACTIVE over the X screen saver extension: off suspends the
+// The screen-saver switch over the X screen saver extension: off suspends the
 // saver (and display power saving) for as long as our connection stays open
 // or until it is switched on again. The desktop is asked on the session bus
 // as well (idle_inhibit_dbus.cpp), since that is where most desktops listen.
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
 
+#include "core/device_user32.h"
 #include "idle_inhibit.h"
-#include "platform/win32.h"
 
 namespace {
 Display* saverDisplay = nullptr;
@@ -27,17 +27,16 @@ Display* SaverDisplay() {
 }
 }  // namespace
 
-BOOL SystemParametersInfoA(UINT action, UINT param, LPVOID, UINT) {
-  if (action != SPI_SETSCREENSAVEACTIVE) return FALSE;
-  const bool suspend = param == FALSE;
+bool device::SetScreenSaverActive(bool active) {
+  const bool suspend = !active;
   const bool desktop = real::SessionIdleInhibit(suspend);
   Display* d = SaverDisplay();
-  if (!d) return desktop ? TRUE : FALSE;
+  if (!d) return desktop;
   // The server counts suspensions per client: one at most from us.
   if (suspend != suspended) {
     XScreenSaverSuspend(d, suspend ? True : False);
     XFlush(d);
     suspended = suspend;
   }
-  return TRUE;
+  return true;
 }

@@ -1,6 +1,6 @@
-// The system menu: the platform's own "Close" and whatever AppendMenuA adds,
-// shown as a GTK 3 popup menu over the window (right-click, the Menu key or
-// Shift+F10). Choosing an entry posts WM_SYSCOMMAND with its id.
+// The system menu shown as a GTK 3 popup menu over the window, with the
+// entries the core keeps for it. Choosing an entry posts WM_SYSCOMMAND with
+// its id to the core's queue.
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
@@ -8,27 +8,20 @@
 
 #include <cstring>
 
+#include "core/core_user32.h"
+#include "core/device_user32.h"
 #include "display_real.h"
 #include "gtk_start.h"
 
 namespace {
 
 constexpr int kMaxMenus = 8;
-constexpr int kMaxEntries = 16;
-constexpr UINT kSeparator = 0x800;  // MF_SEPARATOR
-
-struct Entry {
-  UINT_PTR id;
-  bool separator;
-  char text[64];
-};
 
 struct Menu {
   HWND window;  // null: a free record
   int count;
-  Entry entries[kMaxEntries];
+  device::MenuEntry entries[core::kMaxMenuEntries];  // what the widget shows
   GtkWidget* widget;  // built at the first popup after a change
-  bool changed;
   GdkWindow* anchor;  // the window as GDK sees it
 };
 
@@ -46,17 +39,11 @@ Menu* MenuOf(HWND window) {
   return nullptr;
 }
 
-Menu* FromHandle(HMENU handle) {
-  for (Menu& m : menus)
-    if (m.window && reinterpret_cast<HMENU>(&m) == handle) return &m;
-  return nullptr;
-}
-
 void OnActivate(GtkMenuItem*, gpointer data) {
-  const Entry* e = static_cast<const Entry*>(data);
+  const device::MenuEntry* e = static_cast<const device::MenuEntry*>(data);
   for (Menu& m : menus)
     if (m.window && e >= m.entries && e < m.entries + m.count) {
-      real::PostToWindow(m.window, WM_SYSCOMMAND, e->id, 0);
+      core::PostMessage(m.window, WM_SYSCOMMAND, e->id, 0);
       return;
     }
 }
@@ -69,58 +56,40 @@ void DropWidget(Menu& m) {
   }
 }
 
-void Build(Menu& m) {
+bool Same(const Menu& m, const device::MenuEntry* entries, int count) {
+  if (m.count != count) return false;
+  for (int i = 0; i < count; ++i)
+    if (m.entries[i].id != entries[i].id || m.entries[i].flags != entries[i].flags ||
+        std::strcmp(m.entries[i].text, entries[i].text) != 0)
+      return false;
+  return true;
+}
+
+void Build(Menu& m, const device::MenuEntry* entries, int count) {
   DropWidget(m);
+  m.count = count;
+  for (int i = 0; i < count; ++i) m.entries[i] = entries[i];
   m.widget = gtk_menu_new();
   g_object_ref_sink(m.widget);
   for (int i = 0; i < m.count; ++i) {
-    Entry& e = m.entries[i];
-    GtkWidget* item = e.separator ? gtk_separator_menu_item_new() : gtk_menu_item_new_with_label(e.text);
-    if (!e.separator) g_signal_connect(item, "activate", G_CALLBACK(OnActivate), &e);
+    device::MenuEntry& e = m.entries[i];
+    const bool separator = (e.flags & MF_SEPARATOR) != 0;
+    GtkWidget* item = separator ? gtk_separator_menu_item_new() : gtk_menu_item_new_with_label(e.text);
+    if (!separator) g_signal_connect(item, "activate", G_CALLBACK(OnActivate), &e);
     gtk_menu_shell_append(GTK_MENU_SHELL(m.widget), item);
   }
   gtk_widget_show_all(m.widget);
-  m.changed = false;
 }
 
 }  // namespace
 
-HMENU GetSystemMenu(HWND window, BOOL) {
-  if (!real::WindowSdl(window)) return nullptr;
-  if (Menu* m = MenuOf(window)) return reinterpret_cast<HMENU>(m);
-  for (Menu& m : menus) {
-    if (m.window) continue;
-    m = Menu{};
-    m.window = window;
-    m.count = 1;
-    m.entries[0].id = SC_CLOSE;
-    std::strcpy(m.entries[0].text, "Close");
-    m.changed = true;
-    return reinterpret_cast<HMENU>(&m);
-  }
-  return nullptr;
-}
-
-BOOL AppendMenuA(HMENU handle, UINT flags, UINT_PTR id, LPCSTR text) {
-  Menu* m = FromHandle(handle);
-  if (!m || m->count == kMaxEntries) return FALSE;
-  Entry& e = m->entries[m->count];
-  e = Entry{};
-  e.id = id;
-  e.separator = (flags & kSeparator) != 0;
-  if (!e.separator) {
-    if (!text || std::strlen(text) >= sizeof e.text) return FALSE;
-    std::strcpy(e.text, text);
-  }
-  ++m->count;
-  m->changed = true;
-  return TRUE;
-}
-
-void real::SystemMenuPopup(HWND window, int x, int y) {
+void device::PopupMenu(HWND window, const MenuEntry* entries, int count, int x, int y) {
+  SDL_Window* sdl = real::WindowSdl(window);
+  if (!sdl || !GtkReady()) return;
   Menu* m = MenuOf(window);
-  SDL_Window* sdl = WindowSdl(window);
-  if (!m || !sdl || !GtkReady()) return;
+  for (Menu& free : menus)
+    if (!m && !free.window) (m = &free)->window = window;
+  if (!m) return;
   if (!m->anchor) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -128,7 +97,7 @@ void real::SystemMenuPopup(HWND window, int x, int y) {
     m->anchor = gdk_x11_window_foreign_new_for_display(gdk_display_get_default(), info.info.x11.window);
     if (!m->anchor) return;
   }
-  if (m->changed || !m->widget) Build(*m);
+  if (!m->widget || !Same(*m, entries, count)) Build(*m, entries, count);
   // GTK wants the event that opened the menu; it came through SDL, so we
   // stand one in for it: a button press on the window, now.
   GdkEvent* trigger = gdk_event_new(GDK_BUTTON_PRESS);

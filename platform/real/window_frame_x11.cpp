@@ -6,7 +6,7 @@
 #include <X11/Xlib.h>
 #include <time.h>
 
-#include "display_real.h"
+#include "core/device_user32.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ bool HasWindowManager(Display* d) {
   return found;
 }
 
-bool ReadExtents(Display* d, Window w, Atom extents, real::Frame* frame) {
+bool ReadExtents(Display* d, Window w, Atom extents, device::Frame* frame) {
   Atom type = None;
   int format = 0;
   unsigned long count = 0, left = 0;
@@ -34,14 +34,14 @@ bool ReadExtents(Display* d, Window w, Atom extents, real::Frame* frame) {
             type == XA_CARDINAL && format == 32 && count == 4;
   if (ok) {
     const long* v = reinterpret_cast<const long*>(data);  // left, right, top, bottom
-    *frame = real::Frame{(int)v[0], (int)v[2], (int)v[1], (int)v[3]};
+    *frame = device::Frame{(int)v[0], (int)v[2], (int)v[1], (int)v[3]};
   }
   if (data) XFree(data);
   return ok;
 }
 
-real::Frame Ask() {
-  real::Frame frame{0, 0, 0, 0};
+device::Frame Ask() {
+  device::Frame frame{0, 0, 0, 0};
   Display* d = XOpenDisplay(nullptr);
   if (!d) return frame;
   if (HasWindowManager(d)) {
@@ -75,7 +75,8 @@ real::Frame Ask() {
 
 }  // namespace
 
-real::Frame real::WindowManagerFrame() {
+// Asked once, then remembered.
+device::Frame device::WindowFrame() {
   static bool asked = false;
   static Frame frame{0, 0, 0, 0};
   if (!asked) {

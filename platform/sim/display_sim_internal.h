@@ -1,12 +1,11 @@
-// Shared by the simulated display's own files: the screen, the window
-// lookups that DirectDraw needs, and the parts of DisplayReset.
+// Shared by the simulated display device's own files: the screen, and the
+// parts of DisplayReset.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/ddraw.h"
-#include "platform/win32.h"
 #include "sim/display_sim.h"
 
 namespace sim {
@@ -24,15 +23,10 @@ Screen& TheScreen();  // made at first use, with the defaults
 void ShapeScreen(int width, int height, const PixelFormat& format);
 int PitchPadding();
 int BytesPerPixel(const PixelFormat& format);
-
-// Windows, for the DirectDraw side.
-bool WindowValid(HWND window);
-// The client area in screen coordinates; false for no window or a hidden one.
-bool VisibleClientOnScreen(HWND window, RECT* rect);
-
+void DDPixelFormatOf(const PixelFormat& format, DDPIXELFORMAT* out);
 
 void ResetScreen();
-void ResetUser32();
+void ResetWindows();
 void ResetDdraw();
 
 }  // namespace internal

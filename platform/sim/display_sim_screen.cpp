@@ -1,7 +1,10 @@
-// The simulated screen and the settings shared by the display calls.
+// The simulated screen, the settings shared by the display device, and its
+// reset.
 #include "display_sim_internal.h"
 
+#include "core/core_ddraw.h"
 #include "core/core_modules.h"
+#include "core/core_user32.h"
 
 namespace sim {
 namespace internal {
@@ -18,6 +21,16 @@ int pitchPadding = kDefaultPadding;
 }  // namespace
 
 int BytesPerPixel(const PixelFormat& format) { return (int)(format.bitCount + 7) / 8; }
+
+void DDPixelFormatOf(const PixelFormat& f, DDPIXELFORMAT* out) {
+  *out = DDPIXELFORMAT{};
+  out->dwSize = DDPIXELFORMAT_SIZE;
+  out->dwFlags = f.flags;
+  out->dwRGBBitCount = f.bitCount;
+  out->dwRBitMask = f.redMask;
+  out->dwGBitMask = f.greenMask;
+  out->dwBBitMask = f.blueMask;
+}
 int PitchPadding() { return pitchPadding; }
 
 void ShapeScreen(int width, int height, const PixelFormat& format) {
@@ -62,8 +75,10 @@ int LibraryLoads() { return core::LibraryLoads(); }
 
 void DisplayReset() {
   internal::ResetScreen();
-  internal::ResetUser32();
+  internal::ResetWindows();
   internal::ResetDdraw();
+  core::ResetUser32();
+  core::ResetDirectDraw();
   core::ResetModules();
 }
 

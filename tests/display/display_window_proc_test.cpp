@@ -1,6 +1,8 @@
 // The window procedure's two tables and the zoom commands, on the simulated
 // platform: a 1920 x 1080 screen and a frame of 8, 31, 8, 8, so the window
 // opens at 656 x 519 outer size.
+#include <cstring>
+
 #include "display_sim_fixture.h"
 
 namespace {
@@ -142,6 +144,61 @@ TEST_F(WindowProcTest, ZoomOverhangingTheScreenIsClippedToIt) {
   EXPECT_EQ(blit.drawn.top, 0);
   EXPECT_EQ(blit.drawn.right, 1920);
   EXPECT_EQ(blit.drawn.bottom, 1080);
+}
+
+// The user resizing or moving the window by the platform's own means: the
+// picture is stretched onto the client area it has now, a new size repaints
+// at once, a move alone does not, and "Zoom 1 x 1" still brings back the
+// opening place and size.
+TEST_F(WindowProcTest, WindowPlacedByTheUserGetsThePictureStretchedOntoIt) {
+  struct Drag {
+    int x, y, width, height;  // the client area, as the platform reports it
+    bool repaint;
+  };
+  const Drag drags[] = {{100, 50, 1280, 960, true}, {10, 20, 1280, 960, false}, {0, 0, 320, 240, true}};
+  ASSERT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 1);
+  const HWND window = State().window;
+  ASSERT_EQ(DisplayUpdate(picture.data()), 1);  // takes the opening paint
+  const sim::PixelFormat format = sim::ViewScreen().format;
+  for (const Drag& d : drags) {
+    SCOPED_TRACE(std::to_string(d.width) + "x" + std::to_string(d.height) + " at " + std::to_string(d.x) +
+                 "," + std::to_string(d.y));
+    sim::DragWindow(window, d.x, d.y, d.width, d.height);
+    EXPECT_EQ(sim::ViewWindow(window).invalid, d.repaint);
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, d.width);
+    EXPECT_EQ(client.bottom, d.height);
+    EXPECT_EQ(ClientOrigin().x, d.x);
+    EXPECT_EQ(ClientOrigin().y, d.y);
+
+    const int from = sim::CallCount();
+    ASSERT_EQ(DisplayUpdate(picture.data()), 1);
+    EXPECT_EQ(CountFrom(from, "Blt"), d.repaint ? 2 : 1);  // the paint's, then the frame's
+    const sim::BlitView blit = sim::LastBlit();
+    EXPECT_EQ(blit.dest.left, d.x);
+    EXPECT_EQ(blit.dest.top, d.y);
+    EXPECT_EQ(blit.dest.right, d.x + d.width);
+    EXPECT_EQ(blit.dest.bottom, d.y + d.height);
+    // Every screen pixel of the client area holds its nearest picture pixel.
+    const sim::ScreenView screen = sim::ViewScreen();
+    int wrong = 0;
+    for (int y = 0; y < d.height; ++y)
+      for (int x = 0; x < d.width; ++x) {
+        uint8_t want[4];
+        EncodePixel(format, true, picture[(size_t)(y * 480 / d.height) * 640 + x * 640 / d.width], want);
+        wrong += std::memcmp(screen.pixels + (size_t)(d.y + y) * screen.pitch + (size_t)(d.x + x) * 4, want, 4) != 0;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+
+  ASSERT_TRUE(sim::ChooseMenuEntry(window, "Zoom 1 x 1"));
+  ASSERT_EQ(DisplayUpdate(picture.data()), 1);
+  const sim::WindowView w = sim::ViewWindow(window);
+  EXPECT_EQ(w.x, kOpenX);
+  EXPECT_EQ(w.y, kOpenY);
+  EXPECT_EQ(w.width, kOuterWidth);
+  EXPECT_EQ(w.height, kOuterHeight);
 }
 
 // "Save picture" before any frame has been shown has nothing to save: it says

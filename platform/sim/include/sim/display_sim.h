@@ -1,5 +1,7 @@
 // Controls and views of the simulated display platform: the screen, the
 // windows and their messages, "ddraw.dll" and its objects, the screen saver.
+// What the calls do is the platform core's, the same that the real program
+// runs; the simulated device adds memory, this screen and these views.
 // Every failure point of the display can be switched with sim::Fail (sim.h)
 // under the call's name; CreateSurface also answers to a name per kind of
 // surface, so that one of several creations can be made to fail:
@@ -64,6 +66,20 @@ void Invalidate(HWND window);
 // cannot be chosen).
 bool ChooseMenuEntry(HWND window, const char* text);
 
+// A user dragging or resizing the window (or a window manager placing it):
+// the platform reports that its client area is now at (clientX, clientY) on
+// the screen, clientWidth x clientHeight.
+void DragWindow(HWND window, int clientX, int clientY, int clientWidth, int clientHeight);
+// A user asking for the window's context menu at (x, y) in its client area
+// (a right-click, the Menu key): true when its system menu came up.
+bool RequestContextMenu(HWND window, int x, int y);
+struct PopupView {
+  HWND window;  // null: no menu came up since DisplayReset
+  int x, y;
+  int entries;  // separators included
+};
+PopupView LastPopup();
+
 // The platform takes every surface's memory away: Lock, Blt and Flip answer
 // DDERR_SURFACELOST and the contents (the screen's too) are scrambled until
 // Restore.
@@ -73,7 +89,7 @@ void LoseSurfaces();
 struct MenuEntry {
   UINT_PTR id;
   UINT flags;  // as appended: MF_STRING, or MF_SEPARATOR (no text, never chosen)
-  char text[32];
+  char text[64];
 };
 struct WindowView {
   bool exists;  // made and not destroyed
@@ -87,7 +103,8 @@ struct WindowView {
   int menuEntryCount;
   MenuEntry menu[16];  // the system menu, the platform's own "Close" first
 };
-// Windows made since the last DisplayReset, in order of creation.
+// Windows made since the last DisplayReset, and the first 32 of them in order
+// of creation.
 int WindowsMade();
 HWND WindowAt(int i);
 WindowView ViewWindow(HWND window);

@@ -1,0 +1,27 @@
+// Shared by the core's own files: the window table, and the client area on
+// the screen, which the clipper follows.
+#pragma once
+
+#include "core_user32.h"
+
+namespace core {
+
+constexpr int kMaxWindows = 32;
+constexpr DWORD kSysMenuStyle = 0x00080000;  // WS_SYSMENU
+
+// The live window of that handle, or null.
+WindowRecord* LiveWindow(HWND window);
+HWND HandleOf(const WindowRecord& window);
+// Every slot of the table, live or not.
+WindowRecord& WindowSlot(int i);
+
+// The client rectangle in screen coordinates: the outer rectangle less the
+// frame, never inverted.
+RECT ClientOnScreen(const WindowRecord& window);
+
+// Messages of a window that goes away (null: every message).
+void DropMessagesOf(HWND window);
+// The cursor and the screen saver as they are at start (for ResetUser32).
+void ResetSettings();
+
+}  // namespace core
