@@ -14,7 +14,7 @@ namespace core {
 bool PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Calls the window's procedure now; 0 for no window of ours.
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// Part of the window must be drawn again: WM_PAINT once nothing else is
+// Some of the window must be drawn again: WM_PAINT once nothing else is
 // queued for it, until the default handling validates it.
 void Invalidate(HWND window);
 // The platform showed the window itself (for the screen it took, say).

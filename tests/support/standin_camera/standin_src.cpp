@@ -85,7 +85,7 @@ GstBuffer* ConvertRaw(std::vector<uint32_t>* bgrx, const GstVideoInfo& info) {
   return target;
 }
 
-void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* spec) {
+void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* property) {
   StandinSrc* self = Self(object);
   if (id == kPropCamera) {
     const char* letter = g_value_get_string(value);
@@ -93,11 +93,11 @@ void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* spe
   } else if (id == kPropReturns) {
     self->returns = g_value_get_int(value);
   } else {
-    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property);
   }
 }
 
-void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* spec) {
+void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* property) {
   StandinSrc* self = Self(object);
   if (id == kPropCamera) {
     const char letter[2] = {self->camera ? self->camera->letter : '\0', '\0'};
@@ -105,7 +105,7 @@ void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* spec) {
   } else if (id == kPropReturns) {
     g_value_set_int(value, self->returns);
   } else {
-    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property);
   }
 }
 
