@@ -49,6 +49,13 @@ void Report(const Native& n) {
   core::WindowPlaced(n.window, x, y, width, height);
 }
 
+// The client side an outer side leaves inside the frame, as SDL can make it:
+// at least 1 (SDL has no empty windows), at most the largest we announce.
+int ClientSide(int outer, int frameBefore, int frameAfter) {
+  const int side = outer - frameBefore - frameAfter;
+  return side < 1 ? 1 : side > real::kMaxWindowSide ? real::kMaxWindowSide : side;
+}
+
 // SDL hands out a new window surface: the old one must not be drawn on.
 void SurfaceReplaced(Native& n) {
   n.generation = ++generations;
@@ -190,9 +197,8 @@ bool device::CreateNativeWindow(HWND window, const char* title, DWORD style, int
   for (Native& candidate : natives)
     if (!n && !candidate.window) n = &candidate;
   if (!n || !real::VideoReady()) return false;
-  int clientWidth = width - f.left - f.right, clientHeight = height - f.top - f.bottom;
-  if (clientWidth < 1) clientWidth = 1;  // SDL has no empty windows
-  if (clientHeight < 1) clientHeight = 1;
+  const int clientWidth = ClientSide(width, f.left, f.right);
+  const int clientHeight = ClientSide(height, f.top, f.bottom);
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if (style & kThickFrame) flags |= SDL_WINDOW_RESIZABLE;
   if (!(style & kFramedStyles)) flags |= SDL_WINDOW_BORDERLESS;
@@ -216,11 +222,8 @@ void device::PlaceNativeWindow(HWND window, int x, int y, int width, int height,
   if (size) {
     int oldWidth = 0, oldHeight = 0;
     SDL_GetWindowSize(n->sdl, &oldWidth, &oldHeight);
-    int clientWidth = width - f.left - f.right, clientHeight = height - f.top - f.bottom;
-    if (clientWidth < 1) clientWidth = 1;
-    if (clientHeight < 1) clientHeight = 1;
-    if (clientWidth > real::kMaxWindowSide) clientWidth = real::kMaxWindowSide;
-    if (clientHeight > real::kMaxWindowSide) clientHeight = real::kMaxWindowSide;
+    const int clientWidth = ClientSide(width, f.left, f.right);
+    const int clientHeight = ClientSide(height, f.top, f.bottom);
     if (clientWidth != oldWidth || clientHeight != oldHeight) {
       SDL_SetWindowSize(n->sdl, clientWidth, clientHeight);
       SurfaceReplaced(*n);  // SDL drops the old window surface at once
