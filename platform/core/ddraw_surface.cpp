@@ -149,7 +149,8 @@ HRESULT core::Surface::Blt(RECT* destRect, IDirectDrawSurface* sourceSurface, RE
     clip = Intersect(clip, w && w->visible ? ClientOnScreen(*w) : RECT{0, 0, 0, 0});
   }
 
-  const RECT onto = Moved(d, -left, -top), within = Moved(clip, -left, -top);
+  // What may be written: the destination as far as the clip lets it.
+  const RECT onto = Moved(d, -left, -top), within = Intersect(Moved(clip, -left, -top), onto);
   if (kind == device::kPrimary) return device::PresentBlit(window, to, from, onto, s, within);
   return device::BlitScaled(to, from, onto, s, within) ? DD_OK : DDERR_GENERIC;
 }

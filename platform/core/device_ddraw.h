@@ -48,7 +48,7 @@ Memory BufferMemory(void* buffer);
 
 // Copies `from` of source, scaled to `to` of dest (each nearest pixel), and
 // writes only inside `clip`; `to` and `clip` are in dest's own coordinates,
-// `clip` within its bounds. False when it could not.
+// `clip` within `to` and within dest's bounds. False when it could not.
 bool BlitScaled(const Memory& dest, const Memory& source, const RECT& to, const RECT& from,
                 const RECT& clip);
 // The same onto the primary of `window`, then shown there.

@@ -55,19 +55,10 @@ void DefaultModes() {
     for (const PixelFormat& f : formats) modes[modeCount++] = sim::DisplayMode{size[0], size[1], f};
 }
 
-RECT Intersect(const RECT& a, const RECT& b) {
-  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-         std::min(a.bottom, b.bottom)};
-  if (r.right < r.left) r.right = r.left;
-  if (r.bottom < r.top) r.bottom = r.top;
-  return r;
-}
-
-// Nearest source pixel for every destination pixel of `to` inside `clip`;
-// rows copied whole when the width is not scaled.
+// Nearest source pixel for every destination pixel of `drawn` (the part of
+// `d` the clip lets through); rows copied whole when the width is not scaled.
 void Scale(const device::Memory& dest, const device::Memory& source, const RECT& d, const RECT& s,
-           const RECT& clip, bool toPrimary) {
-  const RECT drawn = Intersect(d, clip);
+           const RECT& drawn, bool toPrimary) {
   ++blitCount;
   lastBlit = sim::BlitView{d, s, drawn, toPrimary};
   const int64_t dw = d.right - d.left, dh = d.bottom - d.top;
