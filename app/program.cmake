@@ -8,10 +8,11 @@ target_link_libraries(app PUBLIC mosaic camera display image platform_headers)
 # Every module in link order, then one platform backend after them, so that
 # a static link finds the platform symbols the modules call: the program on
 # the real platform (what users run) and on the simulated one (the tests).
-add_library(mozeria_on_real INTERFACE)
-target_link_libraries(mozeria_on_real INTERFACE app mosaic camera display image converters platform_real)
-add_library(mozeria_on_sim INTERFACE)
-target_link_libraries(mozeria_on_sim INTERFACE app mosaic camera display image converters platform_sim)
+foreach(backend real sim)
+  add_library(mozeria_on_${backend} INTERFACE)
+  target_link_libraries(mozeria_on_${backend} INTERFACE
+    app mosaic camera display image converters platform_${backend})
+endforeach()
 
 add_executable(mozeria main.cpp)
 target_link_libraries(mozeria PRIVATE mozeria_on_real)
