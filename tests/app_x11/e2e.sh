@@ -9,19 +9,7 @@ mozeria=$build/mozeria
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-. "$source/tests/support/await.sh"
-
-# Starts mozeria in $1 (a folder), waits for its window; sets pid and window.
-start() {
-  (cd "$1" && exec "$mozeria" >"$work/stdout" 2>"$work/stderr") &
-  pid=$!
-  await_window "$pid" xdotool search --name '^Mozeria$' ||
-    { kill "$pid" 2>/dev/null; cat "$work/stderr" >&2; fail "no window"; }
-}
-
-# Waits up to 10 s for mozeria to end; sets status.
-finish() { await_end "$pid" || fail "mozeria did not end"; }
+. "$source/tests/support/program_run.sh"
 
 # Checks that mozeria, run in $work without a display it can use, ends with
 # status 1 and this line on standard error.
@@ -35,11 +23,11 @@ cannot_open() {
 cp "$source/favicons.jpg" "$work/"
 case "$case_name" in
   pattern)
-    start "$work"
+    program_start "$work" "$mozeria"
     sleep 2
     import -window "$window" -depth 8 "ppm:$work/window.ppm" || fail "no screenshot"
     xdotool key Escape
-    finish
+    program_finish
     [ "$status" -eq 0 ] || fail "status $status"
     "$build/tests/app_x11/mosaic_check" "$work/window.ppm" "$source/favicons.jpg" || fail "mosaic differs"
     ;;
@@ -49,37 +37,37 @@ case "$case_name" in
     xmessage -name other "another program" &
     other_pid=$!
     for run in $(seq 10); do
-      start "$work"
+      program_start "$work" "$mozeria"
       other=$(xdotool search --sync --name '^other$' | head -n 1)
       xdotool windowfocus --sync "$other" 2>/dev/null || true
       sleep 0.3
       xdotool key Escape
-      finish
+      program_finish
       [ "$status" -eq 0 ] || { kill "$other_pid"; fail "run $run: status $status"; }
     done
     kill "$other_pid" 2>/dev/null
     ;;
   close)
-    start "$work"
+    program_start "$work" "$mozeria"
     sleep 0.5
     "$build/tests/app_x11/x11_close" "$window"
-    finish
+    program_finish
     [ "$status" -eq 0 ] || fail "status $status"
     ;;
   destroyed)
     # Another program destroys the window: taken as closing it, without a word.
-    start "$work"
+    program_start "$work" "$mozeria"
     sleep 0.5
     "$build/tests/app_x11/x11_close" --destroy "$window"
-    finish
+    program_finish
     [ "$status" -eq 0 ] || { cat "$work/stderr" >&2; fail "status $status"; }
     if grep -v "^No camera was found" "$work/stderr" >&2; then fail "something on standard error"; fi
     ;;
   server_dies)
-    start "$work"
+    program_start "$work" "$mozeria"
     sleep 0.5
     kill "$XVFB_PID"
-    finish
+    program_finish
     [ "$status" -eq 1 ] || fail "status $status"
     ;;
   save)
@@ -90,7 +78,7 @@ case "$case_name" in
     unset XDG_CONFIG_HOME
     mkdir -p "$HOME/.config"
     echo 'XDG_PICTURES_DIR="$HOME/Bilder"' >"$HOME/.config/user-dirs.dirs"
-    start "$work"
+    program_start "$work" "$mozeria"
     sleep 1
     eval "$(xdotool getwindowgeometry --shell "$window")"
     xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
@@ -105,7 +93,7 @@ case "$case_name" in
       sleep 0.1
     done
     xdotool key Escape
-    finish
+    program_finish
     [ "$status" -eq 0 ] || fail "status $status"
     saved=$(sed -n 's/^Mozeria: saved the picture as "\(.*\)"$/\1/p' "$work/stdout")
     case "$saved" in

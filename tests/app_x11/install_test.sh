@@ -57,11 +57,9 @@ fi
 
 [ "$mode" = run ] || fail "unknown mode $mode"
 # As the launcher would: Exec in the folder Path names (here under DESTDIR).
-. "$(dirname "$0")/../support/await.sh"
-(cd "$dest$(key Path)" && exec "$dest$(key Exec)" 2>"$dest/stderr") &
-pid=$!
-await_window "$pid" xdotool search --name '^Mozeria$' ||
-  { kill "$pid" 2>/dev/null; cat "$dest/stderr" >&2; fail "no window"; }
+work=$dest
+. "$(dirname "$0")/../support/program_run.sh"
+program_start "$dest$(key Path)" "$dest$(key Exec)"
 
 class=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "\(.*\)", "\(.*\)"$/\2/p')
 [ "$class" = "$(key StartupWMClass)" ] || fail "window class \"$class\", entry's StartupWMClass $(key StartupWMClass)"
@@ -76,6 +74,6 @@ convert "$dest$prefix/share/icons/hicolor/64x64/apps/$(key Icon).png" -depth 8 r
 cmp -s "$dest/window-icon" "$dest/installed-icon" || fail "the window's icon is not the installed one ($(head -c 60 "$dest/window-icon" | tr '\n' ' '))"
 
 xdotool key Escape
-await_end "$pid" || fail "did not end on Escape"
+program_finish
 [ "$status" -eq 0 ] || { cat "$dest/stderr" >&2; fail "status $status"; }
 echo "ok: the entry starts the installed program"

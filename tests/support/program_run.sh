@@ -2,9 +2,9 @@
 # the scripts under tests/. They use xdotool on the caller's DISPLAY.
 #   fail <message>            ends the script with status 1
 #   program_start <dir> <program> [args...]
-#                             starts the program in <dir>, its standard error
-#                             in $work/stderr; sets pid and window (the first
-#                             window named "Mozeria")
+#                             starts the program in <dir>, its standard output
+#                             and error in $work/stdout and $work/stderr; sets
+#                             pid and window (the first window named "Mozeria")
 #   program_finish            waits up to 10 s for it to end; sets status
 #   dialog_start <dir> <program>
 #                             starts a program that shows the camera dialog
@@ -22,7 +22,7 @@ mozeria_visible() { xdotool search --onlyvisible --name '^Mozeria$'; }
 
 program_start() {
   local dir=$1; shift
-  (cd "$dir" && exec "$@" 2>"$work/stderr") &
+  (cd "$dir" && exec "$@" >"$work/stdout" 2>"$work/stderr") &
   pid=$!
   await_window "$pid" mozeria_window || { kill "$pid" 2>/dev/null; cat "$work/stderr" >&2; fail "no window"; }
 }
