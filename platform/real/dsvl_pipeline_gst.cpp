@@ -7,7 +7,7 @@ namespace {
 
 // The streaming thread copies the frame into the source's pool and lets the
 // camera's buffer go at once; a frame that finds every pool buffer held is
-// dropped, and so is one before the pool exists.
+// dropped, and the core refuses one before the pool exists.
 GstFlowReturn OnNewSample(GstAppSink* sink, gpointer data) {
   auto* target = static_cast<FrameTarget*>(data);
   GstSample* sample = gst_app_sink_pull_sample(sink);
@@ -15,8 +15,8 @@ GstFlowReturn OnNewSample(GstAppSink* sink, gpointer data) {
   GstCaps* caps = gst_sample_get_caps(sample);
   GstBuffer* buffer = gst_sample_get_buffer(sample);
   GstVideoInfo info;
-  if (target->pool.load(std::memory_order_acquire) && caps && buffer &&
-      gst_video_info_from_caps(&info, caps) && GST_VIDEO_INFO_FORMAT(&info) == GST_VIDEO_FORMAT_BGRx) {
+  if (caps && buffer && gst_video_info_from_caps(&info, caps) &&
+      GST_VIDEO_INFO_FORMAT(&info) == GST_VIDEO_FORMAT_BGRx) {
     GstVideoFrame frame;
     if (gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ)) {
       core::CaptureDeliver(target, static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
