@@ -61,10 +61,6 @@ std::string OneLine(std::string text) {
 }  // namespace
 
 bool CaptureOpen(CameraCapture* c, GstElement* source, std::string* reason) {
-  if (!source) {
-    *reason = "GStreamer made no source element for it";
-    return false;
-  }
   GstElement* pipeline = CreateCapturePipeline(source, c->mode, c->target, reason);
   if (!pipeline) return false;
 
