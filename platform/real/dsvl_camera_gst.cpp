@@ -15,7 +15,6 @@
 #include "present_camera.h"
 
 struct device::CaptureSource {
-  bool camera = false;  // a camera was chosen, not the test pattern
   CameraCapture capture;
 };
 
@@ -73,7 +72,6 @@ HRESULT device::CaptureBuild(const char*, const DsvlConfig& config, FrameTarget*
     ReportCameraNotStarted(capture.name, reason);
     return DSVL_E_CAMERA_REPORTED;  // the capture stays: its pipeline's bus still points at it
   }
-  s->camera = camera != nullptr;
   *built = s;
   *format = CaptureFormat{mode.width, mode.height, (double)mode.fpsNumerator / mode.fpsDenominator};
   return S_OK;
@@ -85,7 +83,7 @@ HRESULT device::CaptureRun(CaptureSource* s) {
     ReportCameraNotStarted(s->capture.name, reason);
     return DSVL_E_CAMERA_REPORTED;
   }
-  CaptureWatch(&s->capture, s->camera);
+  CaptureWatch(&s->capture, s->capture.mode.camera >= 0);  // the test pattern never goes away
   return S_OK;
 }
 
