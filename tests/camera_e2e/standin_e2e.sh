@@ -15,6 +15,7 @@
 # standard error are compared exactly.
 set -u
 case_name=$1 build=$2 source=$3
+. "$source/tests/support/await.sh"
 mozeria=$build/mozeria
 check=$build/tests/camera_e2e/standin_check
 work=$(mktemp -d)
@@ -36,20 +37,10 @@ lines=(
 )
 preselected=1
 
-# Waits up to 10 s for a visible window of mozeria's other than $1; sets
-# found. (Found by process: once GTK has set the locale, the window's WM_NAME
-# has a type xdotool cannot read.)
-find_window() {
-  found=""
-  for _ in $(seq 200); do
-    for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-      [ "$id" != "${1:-}" ] && { found=$id; return 0; }
-    done
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.05
-  done
-  return 1
-}
+# The visible windows of mozeria's other than its dialog. (Found by process:
+# once GTK has set the locale, the window's WM_NAME has a type xdotool cannot
+# read.)
+program_windows() { xdotool search --onlyvisible --pid "$pid" | grep -vx "$dialog"; }
 
 # start <actions...>: starts mozeria, answers its dialog with the actions
 # ("key ...", "click x y" on the dialog, "close"), waits for its window; sets
@@ -57,8 +48,7 @@ find_window() {
 start() {
   (cd "$work" && exec "$mozeria" 2>"$work/stderr") &
   pid=$!
-  window=""
-  local dialog=""
+  dialog=""
   if [ $# -gt 0 ]; then
     dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Camera format$' 2>/dev/null | head -n 1)
     [ -n "$dialog" ] || { fail "no dialog"; return 1; }
@@ -74,21 +64,17 @@ start() {
       sleep 0.2
     done
   fi
-  find_window "$dialog" || { fail "no window"; return 1; }
-  window=$found
+  await_window "$pid" program_windows || { fail "no window"; return 1; }
 }
 
 # finish <expected lines>: Escape (sent to no window in particular, as a
 # user's key press), then status 0 and exactly these lines of the program's.
 finish() {
   xdotool key Escape
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$pid" 2>/dev/null; then
-    kill -9 "$pid"; wait "$pid" 2>/dev/null
+  if ! await_end "$pid"; then
+    wait "$pid" 2>/dev/null
     fail "mozeria did not end on Escape"; return
   fi
-  wait "$pid"
-  local status=$?
   [ "$status" -eq 0 ] || fail "status $status"
   local said
   said=$(grep -E '^(Mozeria:|No camera)' "$work/stderr")
