@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "app/app.h"
-#include "app/mosaic.h"
+#include "mosaic/mosaic.h"
 #include "camera/camera.h"
 #include "display/display.h"
 #include "image/image_table.h"

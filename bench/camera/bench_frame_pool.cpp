@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "dsvl_frame_pool.h"
+#include "core/dsvl_frame_pool.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <random>
 
-#include "app/mosaic.h"
-#include "app/mosaic_fast.h"
-#include "app/mosaic_reference.h"
+#include "mosaic/mosaic.h"
+#include "mosaic/mosaic_fast.h"
+#include "mosaic/mosaic_reference.h"
 #include "image/image_table.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/mosaic.h"
+#include "mosaic/mosaic.h"
 #include "image/image_table.h"
 #include "image/jpeg_loader.h"
 #include "image/png_writer.h"

@@ -3,7 +3,7 @@
 // (ddraw_surface.cpp). Every object lives in a fixed pool.
 #pragma once
 
-#include "core_ddraw.h"
+#include "core.h"
 
 namespace core {
 

@@ -2,7 +2,7 @@
 // levels, display modes, and the checks every surface passes before the
 // device gives it memory. Objects live in fixed pools.
 #include "ddraw_internal.h"
-#include "device_trace.h"
+#include "device.h"
 #include "user32_internal.h"
 
 namespace {

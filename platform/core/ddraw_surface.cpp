@@ -2,7 +2,7 @@
 // window, flips. The memory is the device's; what may be done with it, and
 // where on it, is decided here.
 #include "ddraw_internal.h"
-#include "device_trace.h"
+#include "device.h"
 #include "user32_internal.h"
 
 namespace {

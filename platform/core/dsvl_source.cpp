@@ -1,5 +1,5 @@
 // DSVL_VideoSource: the configuration is read here and the device builds and
-// runs the capture (device_camera.h), which delivers each frame into the
+// runs the capture (core/device.h), which delivers each frame into the
 // source's pool; checkout, check-in and waiting work on the pool alone.
 //
 // The process may end while other threads wait inside a source, so nothing
@@ -7,9 +7,8 @@
 // the process end.
 #include <cstring>
 
-#include "core_camera.h"
-#include "device_camera.h"
-#include "device_trace.h"
+#include "core.h"
+#include "device.h"
 #include "dsvl_config.h"
 #include "platform/dsvl.h"
 

@@ -1,9 +1,8 @@
 // GetAsyncKeyState over the key events a device feeds in: down now (0x8000),
 // and pressed since the key's last query (0x0001), so that a key tapped and
 // released again between two queries is still seen. Main thread only.
-#include "core_keyboard.h"
-#include "device_keyboard.h"
-#include "device_trace.h"
+#include "core.h"
+#include "device.h"
 #include "platform/win32.h"
 
 namespace {

@@ -4,9 +4,8 @@
 
 #include <cstring>
 
-#include "core_ddraw.h"
-#include "core_modules.h"
-#include "device_trace.h"
+#include "core.h"
+#include "device.h"
 #include "platform/win32.h"
 
 namespace {

@@ -1,15 +1,14 @@
 // kernel32's threads, sleeping, process end and last error, and ole32's
 // CoInitialize. The device starts the threads, sleeps, and has its say before
-// the process ends (device_process.h).
+// the process ends (device.h).
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 
-#include "core_process.h"
-#include "device_process.h"
-#include "device_trace.h"
+#include "core.h"
+#include "device.h"
 #include "platform/win32.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // the screen, which the clipper follows.
 #pragma once
 
-#include "core_user32.h"
+#include "core.h"
 
 namespace core {
 

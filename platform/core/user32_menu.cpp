@@ -3,7 +3,7 @@
 // shows it when the user asks for it; a choice comes back as WM_SYSCOMMAND.
 #include <cstring>
 
-#include "device_trace.h"
+#include "device.h"
 #include "user32_internal.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // queued, as on Windows.
 #include <cstring>
 
-#include "device_trace.h"
+#include "device.h"
 #include "user32_internal.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The cursor and the screen-saver switch.
-#include "device_trace.h"
+#include "device.h"
 #include "user32_internal.h"
 
 namespace {
@@ -16,7 +16,7 @@ HCURSOR Arrow() { return reinterpret_cast<HCURSOR>(&arrowToken); }
 
 HCURSOR core::ArrowCursor() { return Arrow(); }
 HCURSOR core::CurrentCursor() { return currentCursor; }
-bool core::ScreenSaverOn() { return saverActive; }
+bool core::ScreenSaverSwitchedOn() { return saverActive; }
 
 void core::ResetSettings() {
   currentCursor = shownCursor = nullptr;

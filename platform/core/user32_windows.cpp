@@ -3,7 +3,7 @@
 // window. Fixed tables only: no call allocates.
 #include <cstring>
 
-#include "device_trace.h"
+#include "device.h"
 #include "user32_internal.h"
 
 namespace {

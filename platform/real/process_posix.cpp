@@ -5,9 +5,9 @@
 
 #include <ctime>
 
-#include "core/core_process.h"
-#include "core/device_process.h"
-#include "last_error.h"
+#include "core/core.h"
+#include "core/device.h"
+#include "real/real_internal.h"
 
 namespace {
 struct ThreadStart {

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/core_ddraw.h"
-#include "core/device_ddraw.h"
+#include "core/core.h"
+#include "core/device.h"
 #include "display_sim_internal.h"
 #include "sim/sim.h"
 

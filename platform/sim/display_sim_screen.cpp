@@ -2,9 +2,7 @@
 // reset.
 #include "display_sim_internal.h"
 
-#include "core/core_ddraw.h"
-#include "core/core_modules.h"
-#include "core/core_user32.h"
+#include "core/core.h"
 
 namespace sim {
 namespace internal {

@@ -5,7 +5,7 @@
 // the state here.
 #include <cstring>
 
-#include "core/device_camera.h"
+#include "core/core.h"
 #include "platform/dsvl.h"
 #include "sim/camera_sim.h"
 

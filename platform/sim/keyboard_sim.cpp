@@ -1,7 +1,7 @@
 // The simulated keyboard device: the keys a test presses and releases, fed to
 // the core as they happen; nothing is held when it begins.
-#include "core/core_keyboard.h"
-#include "core/device_keyboard.h"
+#include "core/core.h"
+#include "core/device.h"
 #include "sim/keyboard_sim.h"
 
 void sim::KeyDown(int virtualKey) { core::KeyPressed(virtualKey); }

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <thread>
 
-#include "core/device_process.h"
+#include "core/device.h"
 #include "sim/sim.h"
 
 namespace {

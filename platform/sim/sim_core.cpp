@@ -3,7 +3,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "core/core_process.h"
+#include "core/core.h"
 
 namespace sim {
 namespace {

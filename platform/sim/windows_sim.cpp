@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/core_user32.h"
-#include "core/device_user32.h"
+#include "core/core.h"
+#include "core/device.h"
 #include "display_sim_internal.h"
 
 namespace {
@@ -148,6 +148,6 @@ ClassView ViewClass(const char* name) {
 int ClassesRegistered() { return core::ClassesRegistered(); }
 HCURSOR ArrowCursor() { return core::ArrowCursor(); }
 HCURSOR CurrentCursor() { return core::CurrentCursor(); }
-bool ScreenSaverActive() { return core::ScreenSaverOn(); }
+bool ScreenSaverActive() { return core::ScreenSaverSwitchedOn(); }
 
 }  // namespace sim

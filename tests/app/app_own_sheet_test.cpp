@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "../make_favicons/image_files.h"
-#include "app/mosaic.h"
+#include "mosaic/mosaic.h"
 #include "app_fixture.h"
 #include "folder_sheet.h"
 

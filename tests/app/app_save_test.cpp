@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include "../support/picture_home.h"
-#include "app/mosaic_reference.h"
+#include "mosaic/mosaic_reference.h"
 #include "app_fixture.h"
 #include "display/display_state.h"
 #include "platform/win32.h"

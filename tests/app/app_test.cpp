@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "app/mosaic_reference.h"
+#include "mosaic/mosaic_reference.h"
 #include "app_fixture.h"
 #include "display/display_state.h"
 #include "platform/dsvl.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "app/mosaic.h"
-#include "app/mosaic_reference.h"
+#include "mosaic/mosaic.h"
+#include "mosaic/mosaic_reference.h"
 #include "camera/camera.h"
 #include "image/image_table.h"
 #include "image/jpeg_loader.h"

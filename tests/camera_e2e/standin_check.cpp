@@ -25,10 +25,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/mosaic.h"
-#include "app/mosaic_reference.h"
+#include "mosaic/mosaic.h"
+#include "mosaic/mosaic_reference.h"
 #include "camera/camera_crop.h"
-#include "dsvl_gst.h"
+#include "real/real_internal.h"
 #include "image/image_table.h"
 #include "image/jpeg_loader.h"
 #include "screen_check.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "dsvl_config.h"
+#include "core/dsvl_config.h"
 
 namespace {
 

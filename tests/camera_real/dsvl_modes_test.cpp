@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "dsvl_modes.h"
+#include "core/dsvl_modes.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "dsvl_format_dialog.h"
+#include "real/real_internal.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> lines = {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dsvl_frame_pool.h"
+#include "core/dsvl_frame_pool.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "dsvl_gst.h"
+#include "real/real_internal.h"
 
 inline bool MachineHasCamera() {
   if (!gst_init_check(nullptr, nullptr, nullptr)) return false;

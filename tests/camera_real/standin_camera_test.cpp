@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dsvl_capture_gst.h"
+#include "real/real_internal.h"
 #include "platform/dsvl.h"
 #include "real_camera_support.h"
 #include "standin_picture.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "app/app.h"
-#include "dsvl_format_dialog.h"
+#include "real/real_internal.h"
 
 int main() {
   const std::vector<std::string> lines = {

@@ -22,7 +22,7 @@
 #include "../support/picture_home.h"
 #include "display/display.h"
 #include "display/display_state.h"
-#include "display_real.h"
+#include "real/real_internal.h"
 
 namespace {
 

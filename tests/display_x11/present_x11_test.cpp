@@ -23,9 +23,8 @@
 #include "camera/camera.h"
 #include "display/display.h"
 #include "display/display_state.h"
-#include "display_real.h"
+#include "real/real_internal.h"
 #include "image/image_table.h"
-#include "present_real.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include <jpeglib.h>
 
-#include "app/mosaic.h"
-#include "app/mosaic_reference.h"
+#include "mosaic/mosaic.h"
+#include "mosaic/mosaic_reference.h"
 #include "image/image_table.h"
 #include "image/jpeg_loader.h"
 

@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "keyboard_watch.h"
+#include "real/real_internal.h"
 #include "platform/win32.h"
 
 namespace {

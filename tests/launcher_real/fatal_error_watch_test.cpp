@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "fatal_error_watch.h"
+#include "real/real_internal.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <set>
 #include <sstream>
 
-#include "app/mosaic.h"
+#include "mosaic/mosaic.h"
 #include "folder_sheet.h"
 #include "image/image_table.h"
 #include "image/jpeg_loader.h"

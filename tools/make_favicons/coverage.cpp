@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/mosaic_reference.h"
+#include "mosaic/mosaic_reference.h"
 
 Coverage MeasureCoverage(const IconPalette& palette) {
   Coverage result = {0, 0, {0, 0, 0}, 0};

@@ -1,7 +1,7 @@
 // How close every block colour comes to an icon, by the program's own rule.
 #pragma once
 
-#include "app/mosaic.h"
+#include "mosaic/mosaic.h"
 #include "targets.h"
 
 struct Coverage {

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/mosaic.h"
+#include "mosaic/mosaic.h"
 #include "coverage.h"
 #include "folder_sheet.h"
 #include "image/image_table.h"

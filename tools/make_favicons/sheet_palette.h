@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/mosaic.h"
+#include "mosaic/mosaic.h"
 
 // Decodes the JPEG with the library's defaults, as the program's loader does,
 // into the sheet's slot and measures it with BuildIconPalette itself. The

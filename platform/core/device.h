@@ -1,0 +1,246 @@
+// What a device owes the core: one section per area. A device (real/, sim/)
+// defines every function here, in namespace device; the core calls them and
+// nothing else of the device. What the core offers a device in return is
+// core/core.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "dsvl_config.h"
+#include "platform/ddraw.h"
+#include "platform/win32.h"
+
+struct FrameTarget;  // core.h: where a capture delivers
+
+// ============================================================================
+// The record of calls (every area)
+// ============================================================================
+// What every device owes the core for the record of platform calls: the core
+// reports each call that reaches it (with up to two arguments worth
+// checking) and asks whether a named call is to fail. The real device keeps
+// no record and never fails a call on purpose; the simulated one records
+// every call and fails those a test has switched (sim/include/sim/sim.h).
+namespace device {
+
+void TraceCall(const char* name, int64_t a = 0, int64_t b = 0);
+bool CallFails(const char* name);
+
+}  // namespace device
+
+// ============================================================================
+// Process: threads, sleeps, the end
+// ============================================================================
+// What a device owes the core's process calls (core/process.cpp): starting a
+// thread, sleeping, and a say before the process ends.
+namespace device {
+
+// Runs start(parameter) on a thread of its own (stackSize 0: the usual size),
+// never joined; *id names the thread. False when no thread could be started.
+bool StartThread(LPTHREAD_START_ROUTINE start, LPVOID parameter, size_t stackSize, uintptr_t* id);
+
+// Waits `milliseconds`; 0 gives up the rest of the time slice.
+void Sleep(DWORD milliseconds);
+
+// ExitProcess is about to end the process at once with `exitCode`. The
+// device may end it its own way instead (never by returning to the caller
+// of ExitProcess).
+void ProcessEnding(UINT exitCode);
+
+}  // namespace device
+
+// ============================================================================
+// Display: windows, messages, menus, the screen saver
+// ============================================================================
+// What a device owes the core's windows, messages and menus (user32_*.cpp):
+// a native window that follows each of the core's windows, the native events
+// pumped into the core (core.h), the frame a window manager puts
+// round a window, the screen's size, the cursor, the system menu shown, and
+// the screen saver. The core keeps every window's record and every rule;
+// the device only carries them out.
+namespace device {
+
+struct Frame {
+  int left, top, right, bottom;
+};
+// What the window manager adds around a framed window's client area; zero
+// without one.
+Frame WindowFrame();
+// The screen's size in pixels; false when there is no screen to ask (the
+// last error then says why).
+bool ScreenSize(int* width, int* height);
+
+// ---- Native windows ------------------------------------------------------------
+// Each gets the window's outer rectangle as the core keeps it (x, y, width,
+// height, sizes never negative) and the frame round its client area. A
+// device that ends up with another position or size than asked (it has
+// limits of its own, or the window manager decides) reports what it has
+// through core::WindowPlaced.
+//
+// A new native window, hidden; false when none can be made.
+bool CreateNativeWindow(HWND window, const char* title, DWORD style, int x, int y, int width,
+                        int height, const Frame& frame);
+// The window moved (move) and/or was resized (size).
+void PlaceNativeWindow(HWND window, int x, int y, int width, int height, const Frame& frame,
+                       bool move, bool size);
+// ShowWindow's command (SW_*), for a native window to carry out.
+void ShowNativeWindow(HWND window, int command);
+void DestroyNativeWindow(HWND window);
+
+// Brings the native events in: PeekMessageA calls it before it looks at the
+// queue, and the device reports what they mean to the core.
+void PumpEvents();
+// A message's time stamp, in milliseconds.
+DWORD MessageTime();
+
+// ---- Cursor ----------------------------------------------------------------------
+// Shows the system arrow (arrow) or no cursor at all; false while nothing
+// can be shown yet (no display), so that the core asks again.
+bool ShowCursor(bool arrow);
+
+// ---- The system menu --------------------------------------------------------------
+struct MenuEntry {
+  UINT_PTR id;
+  UINT flags;     // as appended: MF_STRING, or MF_SEPARATOR (no text)
+  char text[64];
+};
+// Shows the window's system menu at (x, y) in its client coordinates and
+// returns; a choice comes back later, posted to the core as WM_SYSCOMMAND
+// with the entry's id.
+void PopupMenu(HWND window, const MenuEntry* entries, int count, int x, int y);
+
+// ---- The screen saver --------------------------------------------------------------
+// Lets the screen saver (and display power saving) come on, or holds it off;
+// false when nothing could be told.
+bool SetScreenSaverActive(bool active);
+
+}  // namespace device
+
+// ============================================================================
+// Display: DirectDraw
+// ============================================================================
+// What a device owes the core's DirectDraw (ddraw_*.cpp): a display to
+// draw on, the memory of every surface (the primary's is the device's own:
+// a window's or the screen's), blits that scale, the presents that put a
+// picture on the screen, and the display modes. The core keeps the objects,
+// their checks, locks, clipping and losses; a device only moves pixels.
+namespace device {
+
+enum SurfaceKind { kPrimary = 1, kOffscreen = 2, kBackBuffer = 3 };
+
+// Whether there is a display for a DirectDraw object; false leaves the last
+// error saying why.
+bool DisplayReady();
+
+// A surface's memory as it is now. `handle` is the device's own for it.
+struct Memory {
+  void* handle;
+  uint8_t* bits;  // the top row
+  int width, height;
+  int pitch;  // bytes from one row to the next
+  int bytesPerPixel;
+  bool windowClient;  // a primary's memory is its window's client area, not the whole screen
+};
+
+// What a primary surface for `window` is: its size and the screen's pixel
+// format; false when the device cannot tell (no window of its own, no
+// screen).
+struct Shape {
+  int width, height;
+  DDPIXELFORMAT format;
+};
+bool PrimaryShape(HWND window, Shape* shape);
+// The primary's memory now; false while the device has none for it (the
+// window too large for any, or gone).
+bool PrimaryMemory(HWND window, Memory* memory);
+
+// Memory of width x height in the pixel format of `window`'s screen, for an
+// offscreen surface or a back buffer; null when there is none to be had.
+// Made when the surface is, given up with it: never per frame.
+void* MakeBuffer(HWND window, SurfaceKind kind, int width, int height);
+void FreeBuffer(void* buffer);
+Memory BufferMemory(void* buffer);
+
+// Copies `from` of source, scaled to `to` of dest (each nearest pixel), and
+// writes only inside `clip`; `to` and `clip` are in dest's own coordinates,
+// `clip` within `to` and within dest's bounds. False when it could not.
+bool BlitScaled(const Memory& dest, const Memory& source, const RECT& to, const RECT& from,
+                const RECT& clip);
+// The same onto the primary of `window`, then shown there.
+HRESULT PresentBlit(HWND window, const Memory& dest, const Memory& source, const RECT& to,
+                    const RECT& from, const RECT& clip);
+// The first of the `count` back buffers shown on the primary (`front`); the
+// device may trade the chain's memory round.
+HRESULT PresentFlip(HWND window, const Memory& front, void* const* chain, int count);
+// Called at the end of every present onto a primary (each Blt onto it, each
+// Flip), whatever it returned.
+void PresentEnded(HWND window);
+
+// The display modes of `window`'s screen, at most `capacity` of them; -1
+// when there is no screen to ask.
+struct Mode {
+  int width, height;
+  int bitsPerPixel;
+};
+int DisplayModes(HWND window, Mode* modes, int capacity);
+// Takes the screen with the window at mode number `index` of that list;
+// false when it could not.
+bool EnterDisplayMode(HWND window, int index);
+// The mode from before the first EnterDisplayMode back.
+void LeaveDisplayMode(HWND window);
+
+}  // namespace device
+
+// ============================================================================
+// Keyboard
+// ============================================================================
+// What a device owes the core's keyboard (core/keyboard.cpp): the key events
+// that have arrived, fed in when the core asks.
+namespace device {
+
+// Feeds the core every key event that has arrived since the last call
+// (core.h), without waiting for more. False when the device has no
+// keyboard to watch: every key then reads as up. Main thread only.
+bool KeyboardReadEvents();
+
+}  // namespace device
+
+// ============================================================================
+// Camera
+// ============================================================================
+// What a device owes the core's camera library (core/dsvl_source.cpp): a
+// capture source. It is built for a configuration, run, and from then on
+// delivers frames into the source's pool (core::CaptureDeliver); it hears of
+// each frame published and taken.
+namespace device {
+
+struct CaptureSource;  // the device's own; never destroyed
+
+struct CaptureFormat {
+  int32_t width, height;  // of every frame delivered
+  double framesPerSecond;
+};
+
+// Builds the capture that `config` asks for (read from `document`): picks the
+// camera and its mode, the user choosing them in the format dialog when the
+// configuration says so, and makes it ready to run, to deliver into `target`.
+// S_OK with *source and *format set; DSVL_E_CANCELLED when the user cancelled
+// the dialog; DSVL_E_CAMERA_REPORTED when the camera would not open and the
+// user has been told why; E_FAIL otherwise.
+HRESULT CaptureBuild(const char* document, const DsvlConfig& config, FrameTarget* target,
+                     CaptureSource** source, CaptureFormat* format);
+
+// Starts the frames flowing. S_OK, or DSVL_E_CAMERA_REPORTED when the camera
+// would not start and the user has been told why.
+HRESULT CaptureRun(CaptureSource* source);
+
+// A frame has been stored in a source's pool; from the delivering thread.
+void CaptureFramePublished();
+// The calling thread has just checked out frame `number`, which arrived at
+// `arrivedNs` (steady clock).
+void CaptureFrameTaken(uint64_t number, int64_t arrivedNs);
+
+// What a camera call returns that the device fails on purpose (CallFails).
+HRESULT CaptureFailure();
+
+}  // namespace device

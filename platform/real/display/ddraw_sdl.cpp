@@ -1,0 +1,216 @@
+// The real device's side of DirectDraw, over SDL2. A primary's memory is its
+// window's SDL surface (the screen's own pixel format, since SDL's
+// framebuffer acceleration is off); offscreen surfaces and back buffers are
+// SDL surfaces of that same format, so a blit is a plain or nearest-scaled
+// copy, never a conversion. A window surface that SDL replaced (after a
+// resize or a mode change) is reported lost to the core; a window too large
+// for its surface to be had has none until it is smaller again. A screen
+// whose format SDL cannot draw in (8-bit palette, 30-bit colour) still gets a
+// primary, for ever lost, that reports the format; the display refuses it.
+// Presents onto the primary (Blt, Flip) are paced to the window's refresh
+// and skip a picture the window already shows (present_real.h).
+#include "core/device.h"
+#include "real/real_internal.h"
+
+namespace {
+
+void FormatOf(const SDL_PixelFormat* f, DDPIXELFORMAT* out) {
+  *out = DDPIXELFORMAT{};
+  out->dwSize = DDPIXELFORMAT_SIZE;
+  out->dwRGBBitCount = (DWORD)f->BytesPerPixel * 8;
+  if (f->palette || SDL_ISPIXELFORMAT_INDEXED(f->format)) {
+    out->dwFlags = DDPF_PALETTEINDEXED8;
+    return;
+  }
+  out->dwFlags = DDPF_RGB;
+  out->dwRBitMask = f->Rmask;
+  out->dwGBitMask = f->Gmask;
+  out->dwBBitMask = f->Bmask;
+  out->dwRGBAlphaBitMask = f->Amask;
+}
+
+// The window's surface, unless the window is too large for one.
+SDL_Surface* WindowSurface(SDL_Window* sdl) {
+  int width = 0, height = 0;
+  if (!sdl) return nullptr;
+  SDL_GetWindowSize(sdl, &width, &height);
+  if ((int64_t)width * height * 4 > real::kMaxSurfaceBytes) return nullptr;
+  return SDL_GetWindowSurface(sdl);
+}
+
+// The screen's format without its surface: SDL's name for it, or the X
+// screen's own format, held in memory of the same pixel size.
+bool ScreenFormat(HWND window, Uint32* memory, DDPIXELFORMAT* reported) {
+  const Uint32 named = SDL_GetWindowPixelFormat(real::WindowSdl(window));
+  if (named != SDL_PIXELFORMAT_UNKNOWN) {
+    SDL_PixelFormat* f = SDL_AllocFormat(named);
+    if (!f) return false;
+    FormatOf(f, reported);
+    SDL_FreeFormat(f);
+    *memory = named;
+    return true;
+  }
+  if (!real::ScreenVisualFormat(window, reported)) return false;
+  static const Uint32 kByPixelSize[] = {SDL_PIXELFORMAT_UNKNOWN, SDL_PIXELFORMAT_INDEX8,
+                                        SDL_PIXELFORMAT_RGB565, SDL_PIXELFORMAT_RGB24,
+                                        SDL_PIXELFORMAT_ARGB8888};
+  const DWORD bytes = reported->dwRGBBitCount / 8;
+  *memory = bytes < 5 ? kByPixelSize[bytes] : (Uint32)SDL_PIXELFORMAT_UNKNOWN;
+  return *memory != SDL_PIXELFORMAT_UNKNOWN;
+}
+
+// The window's screen: its surface's format where it has one.
+bool WindowFormat(HWND window, Uint32* memory, DDPIXELFORMAT* reported) {
+  if (SDL_Surface* s = WindowSurface(real::WindowSdl(window))) {
+    *memory = s->format->format;
+    FormatOf(s->format, reported);
+    return true;
+  }
+  return ScreenFormat(window, memory, reported);
+}
+
+device::Memory MemoryOf(SDL_Surface* s, bool windowClient) {
+  return device::Memory{s, static_cast<uint8_t*>(s->pixels), s->w, s->h, s->pitch,
+                        s->format->BytesPerPixel, windowClient};
+}
+
+SDL_Rect SdlRect(const RECT& r) { return SDL_Rect{r.left, r.top, r.right - r.left, r.bottom - r.top}; }
+
+// SDL's scaled blit, which clips to the destination's clip rectangle (and
+// leaves `onto` as drawn).
+bool Scaled(SDL_Surface* from, SDL_Rect* source, SDL_Surface* to, SDL_Rect* onto, const RECT& clip) {
+  const bool whole = clip.left == 0 && clip.top == 0 && clip.right == to->w && clip.bottom == to->h;
+  if (!whole) {
+    const SDL_Rect within = SdlRect(clip);
+    SDL_SetClipRect(to, &within);
+  }
+  const bool done = SDL_BlitScaled(from, source, to, onto) == 0;
+  if (!whole) SDL_SetClipRect(to, nullptr);
+  return done;
+}
+
+// What reached the window surface goes to the X server; a window surface
+// that cannot be updated is lost.
+HRESULT Update(HWND window, const SDL_Rect& area) {
+  if (SDL_UpdateWindowSurfaceRects(real::WindowSdl(window), &area, 1) != 0) {
+    real::WindowSurfaceLost(window);
+    return DDERR_SURFACELOST;
+  }
+  real::PresentSent(window);
+  return DD_OK;
+}
+
+}  // namespace
+
+bool device::DisplayReady() { return real::VideoReady(); }
+
+bool device::PrimaryShape(HWND window, Shape* shape) {
+  SDL_Window* sdl = real::WindowSdl(window);
+  Uint32 memory = SDL_PIXELFORMAT_UNKNOWN;
+  if (!sdl || !WindowFormat(window, &memory, &shape->format)) return false;
+  SDL_GetWindowSize(sdl, &shape->width, &shape->height);
+  return true;
+}
+
+bool device::PrimaryMemory(HWND window, Memory* memory) {
+  SDL_Surface* s = WindowSurface(real::WindowSdl(window));
+  if (!s) return false;
+  *memory = MemoryOf(s, true);
+  return true;
+}
+
+void* device::MakeBuffer(HWND window, SurfaceKind, int width, int height) {
+  Uint32 memory = SDL_PIXELFORMAT_UNKNOWN;
+  DDPIXELFORMAT reported;
+  if (!WindowFormat(window, &memory, &reported)) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, SDL_BITSPERPIXEL(memory), memory);
+  if (s) SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);  // a copy, never a blend
+  return s;
+}
+
+void device::FreeBuffer(void* buffer) { SDL_FreeSurface(static_cast<SDL_Surface*>(buffer)); }
+
+device::Memory device::BufferMemory(void* buffer) { return MemoryOf(static_cast<SDL_Surface*>(buffer), false); }
+
+bool device::BlitScaled(const Memory& dest, const Memory& source, const RECT& to, const RECT& from,
+                        const RECT& clip) {
+  SDL_Rect sourceArea = SdlRect(from), destArea = SdlRect(to);
+  return Scaled(static_cast<SDL_Surface*>(source.handle), &sourceArea, static_cast<SDL_Surface*>(dest.handle),
+                &destArea, clip);
+}
+
+// Only what changed since the window last showed a picture is drawn and sent.
+HRESULT device::PresentBlit(HWND window, const Memory& dest, const Memory& source, const RECT& to,
+                            const RECT& from, const RECT& clip) {
+  SDL_Surface* screen = static_cast<SDL_Surface*>(dest.handle);
+  SDL_Surface* picture = static_cast<SDL_Surface*>(source.handle);
+  SDL_Rect sourceArea = SdlRect(from), destArea = SdlRect(to);
+  if (real::PresentAlreadyShown(window, screen, picture, sourceArea, destArea, &sourceArea, &destArea))
+    return DD_OK;
+  // The X server clips what lies off the screen.
+  if (!Scaled(picture, &sourceArea, screen, &destArea, clip)) return DDERR_GENERIC;
+  if (destArea.w <= 0 || destArea.h <= 0) return DD_OK;
+  return Update(window, destArea);
+}
+
+// The first back buffer is copied onto the window; the chain stays as it is.
+HRESULT device::PresentFlip(HWND window, const Memory& front, void* const* chain, int) {
+  SDL_Surface* screen = static_cast<SDL_Surface*>(front.handle);
+  SDL_Surface* back = static_cast<SDL_Surface*>(chain[0]);
+  const SDL_Rect whole{0, 0, screen->w, screen->h};
+  SDL_Rect from = whole, onto = whole;
+  if (real::PresentAlreadyShown(window, screen, back, whole, whole, &from, &onto)) return DD_OK;
+  if (SDL_BlitSurface(back, &from, screen, &onto) != 0) return DDERR_GENERIC;
+  return Update(window, onto);
+}
+
+// Once it has done its work, a present waits for the window's next
+// refresh: the caller's loop runs at most once per refresh, also while
+// nothing is drawn.
+void device::PresentEnded(HWND window) { real::PresentPace(window); }
+
+int device::DisplayModes(HWND window, Mode* modes, int capacity) {
+  SDL_Window* sdl = real::WindowSdl(window);
+  const int display = sdl ? SDL_GetWindowDisplayIndex(sdl) : -1;
+  if (display < 0) return -1;
+  int count = SDL_GetNumDisplayModes(display);
+  if (count > capacity) count = capacity;
+  for (int i = 0; i < count; ++i) {
+    SDL_DisplayMode mode{};
+    modes[i] = SDL_GetDisplayMode(display, i, &mode) == 0
+                   ? Mode{mode.w, mode.h, (int)SDL_BYTESPERPIXEL(mode.format) * 8}
+                   : Mode{0, 0, 0};
+  }
+  return count;
+}
+
+// The window takes the whole screen at the mode; focus is what makes the
+// program active.
+bool device::EnterDisplayMode(HWND window, int index) {
+  SDL_Window* sdl = real::WindowSdl(window);
+  const int display = sdl ? SDL_GetWindowDisplayIndex(sdl) : -1;
+  SDL_DisplayMode mode{};
+  if (display < 0 || SDL_GetDisplayMode(display, index, &mode) != 0) return false;
+  SDL_Rect bounds{0, 0, 0, 0};
+  SDL_GetDisplayBounds(display, &bounds);
+  SDL_SetWindowPosition(sdl, bounds.x, bounds.y);
+  SDL_SetWindowSize(sdl, mode.w, mode.h);
+  bool entered = SDL_SetWindowDisplayMode(sdl, &mode) == 0;
+  if (entered) {
+    SDL_ShowWindow(sdl);
+    entered = SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN) == 0;
+  }
+  if (entered) {
+    SDL_RaiseWindow(sdl);
+    SDL_SetWindowInputFocus(sdl);
+    real::WindowSurfaceLost(window);
+  }
+  real::WindowReport(window);
+  return entered;
+}
+
+void device::LeaveDisplayMode(HWND window) {
+  if (SDL_Window* sdl = real::WindowSdl(window)) SDL_SetWindowFullscreen(sdl, 0);
+  real::WindowSurfaceLost(window);
+  real::WindowReport(window);
+}

@@ -1,0 +1,127 @@
+// The system menu shown as a GTK 3 popup menu over the window, with the
+// entries the core keeps for it. Choosing an entry posts WM_SYSCOMMAND with
+// its id to the core's queue.
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <SDL_syswm.h>
+
+#include <cstring>
+
+#include "core/core.h"
+#include "core/device.h"
+#include "real/real_internal.h"
+
+namespace {
+
+constexpr int kMaxMenus = 8;
+
+struct Menu {
+  HWND window;  // null: a free record
+  int count;
+  device::MenuEntry entries[core::kMaxMenuEntries];  // what the widget shows
+  GtkWidget* widget;  // built at the first popup after a change
+  GdkWindow* anchor;  // the window as GDK sees it
+};
+
+Menu menus[kMaxMenus];
+int gtkState = 0;  // 0 not tried, 1 up, -1 failed
+
+bool GtkReady() {
+  if (gtkState == 0) gtkState = real::GtkStart() ? 1 : -1;
+  return gtkState > 0;
+}
+
+Menu* MenuOf(HWND window) {
+  for (Menu& m : menus)
+    if (m.window && m.window == window) return &m;
+  return nullptr;
+}
+
+void OnActivate(GtkMenuItem*, gpointer data) {
+  const device::MenuEntry* e = static_cast<const device::MenuEntry*>(data);
+  for (Menu& m : menus)
+    if (m.window && e >= m.entries && e < m.entries + m.count) {
+      core::PostMessage(m.window, WM_SYSCOMMAND, e->id, 0);
+      return;
+    }
+}
+
+void DropWidget(Menu& m) {
+  if (m.widget) {
+    gtk_widget_destroy(m.widget);
+    g_object_unref(m.widget);
+    m.widget = nullptr;
+  }
+}
+
+bool Same(const Menu& m, const device::MenuEntry* entries, int count) {
+  if (m.count != count) return false;
+  for (int i = 0; i < count; ++i)
+    if (m.entries[i].id != entries[i].id || m.entries[i].flags != entries[i].flags ||
+        std::strcmp(m.entries[i].text, entries[i].text) != 0)
+      return false;
+  return true;
+}
+
+void Build(Menu& m, const device::MenuEntry* entries, int count) {
+  DropWidget(m);
+  m.count = count;
+  for (int i = 0; i < count; ++i) m.entries[i] = entries[i];
+  m.widget = gtk_menu_new();
+  g_object_ref_sink(m.widget);
+  for (int i = 0; i < m.count; ++i) {
+    device::MenuEntry& e = m.entries[i];
+    const bool separator = (e.flags & MF_SEPARATOR) != 0;
+    GtkWidget* item = separator ? gtk_separator_menu_item_new() : gtk_menu_item_new_with_label(e.text);
+    if (!separator) g_signal_connect(item, "activate", G_CALLBACK(OnActivate), &e);
+    gtk_menu_shell_append(GTK_MENU_SHELL(m.widget), item);
+  }
+  gtk_widget_show_all(m.widget);
+}
+
+}  // namespace
+
+void device::PopupMenu(HWND window, const MenuEntry* entries, int count, int x, int y) {
+  SDL_Window* sdl = real::WindowSdl(window);
+  if (!sdl || !GtkReady()) return;
+  Menu* m = MenuOf(window);
+  for (Menu& free : menus)
+    if (!m && !free.window) (m = &free)->window = window;
+  if (!m) return;
+  if (!m->anchor) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    m->anchor = gdk_x11_window_foreign_new_for_display(gdk_display_get_default(), info.info.x11.window);
+    if (!m->anchor) return;
+  }
+  if (!m->widget || !Same(*m, entries, count)) Build(*m, entries, count);
+  // GTK wants the event that opened the menu; it came through SDL, so we
+  // stand one in for it: a button press on the window, now.
+  GdkEvent* trigger = gdk_event_new(GDK_BUTTON_PRESS);
+  trigger->button.window = GDK_WINDOW(g_object_ref(m->anchor));
+  trigger->button.time = GDK_CURRENT_TIME;
+  trigger->button.button = 3;
+  trigger->button.x = x;
+  trigger->button.y = y;
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+  if (GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr) gdk_event_set_device(trigger, pointer);
+  GdkRectangle at{x, y, 1, 1};
+  gtk_menu_popup_at_rect(GTK_MENU(m->widget), m->anchor, &at, GDK_GRAVITY_NORTH_WEST,
+                         GDK_GRAVITY_NORTH_WEST, trigger);
+  gdk_event_free(trigger);  // drops the window reference taken above
+}
+
+void real::SystemMenuPump() {
+  if (gtkState <= 0) return;
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+}
+
+void real::SystemMenuForget(HWND window) {
+  Menu* m = MenuOf(window);
+  if (!m) return;
+  DropWidget(*m);
+  if (m->anchor) g_object_unref(m->anchor);
+  *m = Menu{};
+}

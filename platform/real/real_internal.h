@@ -1,0 +1,340 @@
+// What the real device's files share among themselves, one section per area:
+// display (SDL, X), presents, keyboard, camera (GStreamer), desktop (GTK, the
+// session bus, the launcher) and the last error. Nothing outside real/ and
+// its tests includes it.
+#pragma once
+
+#include <SDL.h>
+#include <gst/gst.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/core.h"
+#include "core/dsvl_modes.h"
+#include "platform/ddraw.h"
+#include "platform/win32.h"
+
+// ============================================================================
+// The last error
+// ============================================================================
+// The real platform's side of GetLastError and FormatMessageA: a call that
+// fails leaves a code and the words that explain it to the user.
+namespace real {
+
+// Sets the calling thread's last error to `code`; FormatMessageA then gives
+// `text` for that code until another text is set.
+void SetLastErrorText(DWORD code, const char* text);
+
+}  // namespace real
+
+// ============================================================================
+// Display: SDL video, windows, X
+// ============================================================================
+// Shared by the real display device's files: SDL's video start, our windows
+// as SDL windows and as X windows, and the system menu's toolkit.
+namespace real {
+
+// Starts SDL's video once (with the hints the display needs); false when
+// there is no display to talk to, with the last error saying why.
+bool VideoReady();
+
+// ---- Windows (windows_sdl.cpp) ------------------------------------------
+SDL_Window* WindowSdl(HWND window);  // null for no live window of ours
+// Bumped whenever the window's surface must be fetched again (resize, mode);
+// the core is told its primary surfaces are lost.
+unsigned WindowSurfaceGeneration(HWND window);
+void WindowSurfaceLost(HWND window);
+// Tells the core where SDL has the window now, after SDL moved or resized it.
+void WindowReport(HWND window);
+
+// The largest client area a window of ours asks for (announced to the window
+// manager as its maximum size), and the most a window surface may take. SDL
+// counts a surface's bytes in an int, so a window much larger wraps that
+// count: its surface is not asked for until the window is small enough.
+constexpr int kMaxWindowSide = 8192;
+constexpr int64_t kMaxSurfaceBytes = (int64_t)kMaxWindowSide * kMaxWindowSide * 4;
+
+// ---- Our windows on the X server (window_x11.cpp) -------------------------------
+// Starts watching the X window of an SDL window for its destruction by
+// another client; its X id, or 0.
+unsigned long WatchXWindow(SDL_Window* sdl);
+void ForgetXWindow(unsigned long id);
+// True once the window was destroyed by another client.
+bool XWindowGone(unsigned long id);
+// Every system event SDL hands on (they carry the window's DestroyNotify).
+void NoteSystemEvent(const SDL_SysWMmsg* message);
+// Puts our X error handler back on top after a toolkit installed its own.
+void KeepXErrorHandler();
+// The pixel format of the screen the window is on (its default visual), for
+// screens SDL has no name for (8-bit palette, 30-bit colour); false when it
+// cannot be read.
+bool ScreenVisualFormat(HWND window, DDPIXELFORMAT* format);
+
+// ---- The program's class and icon on a new window (program_identity_sdl.cpp) ----
+void SetProgramIdentity(SDL_Window* window);
+
+// ---- The system menu (system_menu_gtk.cpp) ------------------------------------
+// Runs the menu toolkit's pending work; called from the event pump.
+void SystemMenuPump();
+void SystemMenuForget(HWND window);  // the window is going away
+
+}  // namespace real
+
+// ============================================================================
+// Display: presents
+// ============================================================================
+// What stands between a finished picture and the X server, for the real
+// "ddraw.dll": every present to a window (the windowed Blt onto the primary
+// surface, the fullscreen Flip) is paced to the window's refresh, and a
+// picture that the window already shows is not sent again. The counters are
+// what the tests and the opt-in statistics read.
+//
+// Main thread only.
+namespace real {
+
+// ---- Pacing (present_pacing_x11.cpp) ---------------------------------------
+// Waits for the window's next refresh; called at the end of every present,
+// whether it drew or not, so that a window gets at most one present per
+// refresh however fast its caller loops, and the caller's next picture is
+// made just after a refresh, from the newest camera frame. The refresh is
+// the X Present extension's for the window where the server has it,
+// otherwise a clock at the display mode's rate (60 Hz when unknown).
+void PresentPace(HWND window);
+
+enum PresentRefresh { kRefreshPresentExtension, kRefreshClock };
+// What paces the window now, and the refresh rate it is taken to have.
+PresentRefresh PresentRefreshSource(HWND window);
+double PresentRefreshRate(HWND window);
+// For tests: pace every window by the clock alone.
+void PresentPaceByClockOnly(bool clockOnly);
+
+// ---- What the window shows (present_shown.cpp) -----------------------------
+// True when the window's surface `screen` already shows `picture`'s
+// `source` rectangle stretched onto `dest` (window coordinates), and nothing
+// has exposed, moved, resized or recreated the window since: the present may
+// be skipped. Otherwise the picture is taken as the one about to be shown,
+// `drawSource` and `drawDest` get what to draw (all of it, or the band of
+// rows that changed), and PresentSent must follow once it has reached the X
+// server. The rectangles come by value, so the caller's may be the outputs.
+bool PresentAlreadyShown(HWND window, SDL_Surface* screen, SDL_Surface* picture,
+                         SDL_Rect source, SDL_Rect dest, SDL_Rect* drawSource,
+                         SDL_Rect* drawDest);
+void PresentSent(HWND window);
+
+// ---- Waiting for the camera (present_camera.cpp) -------------------------
+// After a present has waited for its refresh: while a camera is delivering
+// and no frame has come since the one this thread last took, the next
+// picture would be the same, so this waits until one comes, until there is
+// input on `xConnection` (a file descriptor, -1 for none), or at most
+// `longestNs`. Returns at once when no camera has ever delivered.
+void PresentAwaitCameraFrame(int xConnection, int64_t longestNs);
+// The frame this thread last took (false before the first).
+bool PresentFrameTaken(uint64_t* number, int64_t* arrivedNs);
+
+// ---- Counters and statistics (present_stats.cpp) ----------------------------
+struct PresentCounts {
+  uint64_t presents;  // present calls, paced, whether they drew or not
+  uint64_t sent;      // pictures sent to the X server (one update request each)
+  uint64_t distinct;  // of those, pictures that differed from the one sent before
+};
+PresentCounts PresentCountsNow();
+// Called by the pacing and by the record of what the window shows.
+void PresentStatsPaced();
+void PresentStatsSent(bool distinct);
+
+}  // namespace real
+
+// ============================================================================
+// Display: what the present knows of the camera
+// ============================================================================
+// What the present knows of the camera, told by the camera library: which
+// frame each thread last checked out, and that a new one was published.
+// Safe from any thread.
+namespace real {
+
+// The frame that this thread has just checked out: its number and when it
+// arrived (steady clock, nanoseconds). A present on the same thread shows a
+// picture made from it.
+void PresentNoteFrameTaken(uint64_t number, int64_t arrivedNs);
+
+// A new frame is in the camera's pool.
+void PresentNoteFramePublished();
+
+}  // namespace real
+
+// ============================================================================
+// Keyboard
+// ============================================================================
+// The keyboard watch behind GetAsyncKeyState (keyboard_xinput2.cpp).
+namespace real {
+
+// Opens the watch now, if it is not open yet: keys count from here on. The
+// display calls it as our window is shown, so that a key pressed as soon as
+// the window appears is seen even before the program's first query; without
+// a window the first query opens it. Main thread only.
+void KeyboardWatchOpen();
+
+}  // namespace real
+
+// ============================================================================
+// Camera: GStreamer cameras and pipelines
+// ============================================================================
+// The camera device's GStreamer side: the machine's cameras and their modes,
+// and the capture pipeline that feeds the source's pool.
+// Every mode of every video source on the machine (GstDeviceMonitor,
+// "Video/Source"), as offered, unfiltered. `devices` receives one reference
+// per camera, indexed by CameraMode::camera.
+std::vector<CameraMode> ListCameraModes(std::vector<GstDevice*>* devices);
+
+// The camera's device path ("device.path", e.g. /dev/video0); empty if none.
+std::string CameraDevicePath(GstDevice* device);
+
+// Whether `device` is the camera called `name` at `path`: the same path (when
+// there is one), or the same name, since a camera plugged in again may get
+// another path.
+bool IsSameCamera(GstDevice* device, const std::string& name, const std::string& path);
+
+// The test pattern's source: SMPTE colour bars, live.
+GstElement* CreateTestPatternSource();
+
+// A pipeline that captures `mode` from `source` (a camera's element, or the
+// test pattern's) and delivers each frame, converted to BGRx words of exactly
+// mode.width x mode.height, to target's pool. The source is asked for the
+// mode's format ("MJPG": JPEG, decoded here; empty: BGRx), size and rate.
+// Nobody reads its bus yet: the caller watches it. Null, with the source
+// released and `failure` (may be null) saying why, if an element is missing
+// or will not link.
+GstElement* CreateCapturePipeline(GstElement* source, const CameraMode& mode, FrameTarget* target,
+                                  std::string* failure = nullptr);
+
+// ============================================================================
+// Camera: one capture
+// ============================================================================
+// One camera being captured, over GStreamer: its pipeline, watched on its
+// bus (an error or end of stream ends the capture), and, once it has ended,
+// the machine's device list watched for the camera coming back, whereupon
+// capture resumes in the same mode into the same pool. Whatever the user must
+// know is said on standard error, one line each, naming the camera.
+//
+// Nothing here is ever destroyed: the process may end while these threads wait.
+struct CameraCapture {
+  // Set before the first pipeline is made; only read afterwards.
+  std::string name;  // the camera as it calls itself
+  std::string path;  // its device path, empty when it has none
+  CameraMode mode;
+  FrameTarget* target = nullptr;
+
+  std::mutex lock;
+  std::condition_variable changed;
+  GstElement* pipeline = nullptr;  // the latest; replaced only by whoever starts the capture
+  unsigned generation = 0;         // counts pipelines: messages of an older one are ignored
+  bool ended = false;              // the latest pipeline posted an error or end of stream
+  std::string reason;              // GStreamer's words for it
+  bool told = false;               // the user has heard of the end
+  GstDevice* returned = nullptr;   // the camera, announced again after the end
+};
+
+// A new pipeline capturing `source` (taken over, may be null) in c->mode,
+// watched on its bus and brought to READY, which opens a camera. False with
+// GStreamer's reason when that fails; the pipeline is then stopped.
+bool CaptureOpen(CameraCapture* c, GstElement* source, std::string* reason);
+
+// Sets the latest pipeline playing and waits until it plays (its first frame
+// has arrived), fails, or five seconds pass; a camera still starting after
+// that is left to deliver when it can. False with GStreamer's reason when it
+// failed; the pipeline is then stopped.
+bool CapturePlay(CameraCapture* c, std::string* reason);
+
+// From now on, on a thread of its own: says when the capture ends (the last
+// frame stays in the pool) and lets the camera go. With `watchForReturn`,
+// when the camera is listed again afterwards (same device path, or same
+// name), the capture resumes in the same mode and says so.
+void CaptureWatch(CameraCapture* c, bool watchForReturn);
+
+// The lines the user reads.
+void ReportCameraNotStarted(const std::string& name, const std::string& reason);
+void ReportCameraStopped(const std::string& name, const std::string& reason);
+void ReportCameraBack(const std::string& name);
+
+// ============================================================================
+// Camera: the format dialog
+// ============================================================================
+// The camera library's format dialog: a list of capture modes, OK and Cancel.
+constexpr const char* kFormatDialogTitle = "Camera format";
+
+// Shows the lines as one list with `preselected` chosen and waits for the
+// user. Returns the index of the line chosen with OK (or by activating it with
+// Enter or a double click); -1 when the dialog is cancelled, closed, or cannot
+// be shown (no display).
+int FormatDialogRun(const std::vector<std::string>& lines, int preselected);
+
+// ============================================================================
+// Desktop: GTK
+// ============================================================================
+// GTK for the real backend: the format dialog, the system menu and any other
+// GTK window of ours start it here, so it comes up once and always the same way.
+namespace real {
+
+// Starts GTK once, on the X display that our SDL windows use, and leaves the
+// program's locale as it is. False when there is no X display; the first
+// answer stands. Main thread only.
+bool GtkStart();
+
+}  // namespace real
+
+// ============================================================================
+// Desktop: the program identity on GTK windows
+// ============================================================================
+// The program's class and icon for GTK's windows, as SDL's windows get them
+// (program_identity_sdl.cpp), so that a dock shows every window of the
+// program under its menu entry and icon.
+namespace real {
+
+// Call once GTK is started, before it shows a window.
+void GtkProgramIdentity();
+
+}  // namespace real
+
+// ============================================================================
+// Desktop: idle inhibition
+// ============================================================================
+// Idle inhibition on the session bus (idle_inhibit_dbus.cpp), beside the X
+// screen saver extension (screensaver_x11.cpp).
+namespace real {
+
+// Asks the desktop to hold its screen saver and idle actions off (inhibit)
+// or lets them go again. One request at most is held: inhibiting while one
+// is held, or releasing while none is, changes nothing. True when a service
+// holds our request (inhibit) or none is held any more (release). Without a session bus, or with neither service on
+// it, nothing happens and nothing is said. Main thread only.
+bool SessionIdleInhibit(bool inhibit);
+
+}  // namespace real
+
+// ============================================================================
+// Desktop: the fatal-error watcher
+// ============================================================================
+// The parts of the fatal-error watcher that can be judged on their own.
+namespace real {
+
+// Whether a desktop's launcher started this process: GIO's variable counts
+// only with no pid beside it or with this process's pid (a terminal started
+// from the menu hands both on to every command typed in it).
+bool LaunchedByDesktop(const char* gioDesktopFile, const char* gioDesktopFilePid,
+                       const char* startupId, const char* activationToken, long pid);
+
+// What the program wrote, as the dialog shows it: the last line (the one that
+// ended the program) as the message, the lines before it, at most
+// kFatalErrorDetailLines of them, as the details. Empty lines are dropped.
+constexpr int kFatalErrorDetailLines = 12;
+void SplitFatalErrorText(const std::string& text, std::string* message, std::string* details);
+
+// The dialog (fatal_error_dialog_gtk.cpp): runs until it is closed; false
+// when no dialog could be shown (no X display).
+bool FatalErrorDialogRun(const char* title, const std::string& message, const std::string& details);
+
+}  // namespace real
