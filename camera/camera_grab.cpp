@@ -1,4 +1,6 @@
-// The grab of the newest camera frame into the camera image (slot 1).
+// The grab of the newest camera frame into the camera image (slot 1). Its
+// checkout raises the platform's frame signal (platform/core/frame_signal.h),
+// by which the real present knows which frame the picture it shows comes from.
 #include "camera/camera.h"
 #include "camera/camera_crop.h"
 #include "camera/camera_state.h"

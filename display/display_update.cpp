@@ -1,5 +1,7 @@
 // One frame: the window's messages, then the picture converted row by row
-// into the locked draw target, then shown (flip or stretched blit).
+// into the locked draw target, then shown (flip or stretched blit). On the
+// real platform the present then waits for the window's refresh and, while
+// a camera delivers, for its next frame (platform/core/frame_signal.h).
 #include "display/display.h"
 #include "display/display_internal.h"
 

@@ -184,8 +184,8 @@ namespace core {
 
 // Copies a top-down frame (rows `strideBytes` apart; negative for a frame
 // stored bottom-up, from its top row) into the target's pool, as
-// FramePoolDeliver does, and tells the device of a frame stored
-// (device::CaptureFramePublished). Refused before the pool exists. From any
+// FramePoolDeliver does, and raises the frame signal for a frame stored
+// (FrameSignalArrived, core/frame_signal.h). Refused before the pool exists. From any
 // thread.
 FrameDelivery CaptureDeliver(FrameTarget* target, const uint8_t* topDown, ptrdiff_t strideBytes,
                              int32_t width, int32_t height);

@@ -210,8 +210,8 @@ bool KeyboardReadEvents();
 // ============================================================================
 // What a device owes the core's camera library (core/dsvl_source.cpp): a
 // capture source. It is built for a configuration, run, and from then on
-// delivers frames into the source's pool (core::CaptureDeliver); it hears of
-// each frame published and taken.
+// delivers frames into the source's pool (core::CaptureDeliver), which
+// raises the frame signal (core/frame_signal.h).
 namespace device {
 
 struct CaptureSource;  // the device's own; never destroyed
@@ -233,12 +233,6 @@ HRESULT CaptureBuild(const char* document, const DsvlConfig& config, FrameTarget
 // Starts the frames flowing. S_OK, or DSVL_E_CAMERA_REPORTED when the camera
 // would not start and the user has been told why.
 HRESULT CaptureRun(CaptureSource* source);
-
-// A frame has been stored in a source's pool; from the delivering thread.
-void CaptureFramePublished();
-// The calling thread has just checked out frame `number`, which arrived at
-// `arrivedNs` (steady clock).
-void CaptureFrameTaken(uint64_t number, int64_t arrivedNs);
 
 // What a camera call returns that the device fails on purpose (CallFails).
 HRESULT CaptureFailure();

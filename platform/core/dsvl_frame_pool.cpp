@@ -1,5 +1,7 @@
 #include "dsvl_frame_pool.h"
 
+#include "frame_signal.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -83,9 +85,7 @@ FrameDelivery FramePoolDeliver(FramePool* pool, const uint8_t* topDown, ptrdiff_
     pool->writing[target] = false;
     pool->newest = target;
     pool->sequenceOf[target] = ++pool->sequence;
-    pool->arrivedAt[target] = (int64_t)std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                  std::chrono::steady_clock::now().time_since_epoch())
-                                  .count();
+    pool->arrivedAt[target] = FrameSignalNowNs();
   }
   pool->arrived.notify_all();
   return kFrameStored;

@@ -32,7 +32,7 @@ struct FramePool {
   int newest;                           // buffer of the newest frame, -1 before the first
   uint64_t sequence;                    // frames published so far
   uint64_t sequenceOf[kFramePoolMaxBuffers];  // which frame each buffer holds
-  int64_t arrivedAt[kFramePoolMaxBuffers];    // when it was published, steady clock ns
+  int64_t arrivedAt[kFramePoolMaxBuffers];    // when it was published, FrameSignalNowNs
   uint64_t dropped;                     // frames dropped because every buffer was held
   FramePoolTicket tickets[kFramePoolMaxClients];
   uint32_t nextGeneration;
@@ -69,7 +69,7 @@ FrameDelivery FramePoolDeliver(FramePool* pool, const uint8_t* topDown, ptrdiff_
 // published, as FramePoolArrival tells.
 bool FramePoolCheckout(FramePool* pool, FramePoolHandle* handle, const uint32_t** pixels,
                        uint64_t* sampleNumber, int64_t* arrivedNs = nullptr);
-// When the frame a handle holds was published (steady clock, nanoseconds);
+// When the frame a handle holds was published (FrameSignalNowNs);
 // 0 for a handle that is not checked out.
 int64_t FramePoolArrival(FramePool* pool, const FramePoolHandle& handle);
 // False for a handle that is not checked out (never was, or already returned).

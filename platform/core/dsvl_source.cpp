@@ -10,6 +10,7 @@
 #include "core.h"
 #include "device.h"
 #include "dsvl_config.h"
+#include "frame_signal.h"
 #include "platform/dsvl.h"
 
 struct DSVL_VideoSource::Impl {
@@ -36,7 +37,7 @@ FrameDelivery core::CaptureDeliver(FrameTarget* target, const uint8_t* topDown,
   FramePool* pool = target->pool.load(std::memory_order_acquire);
   if (!pool) return kFrameRefused;
   const FrameDelivery delivery = FramePoolDeliver(pool, topDown, strideBytes, width, height);
-  if (delivery == kFrameStored) device::CaptureFramePublished();  // wakes a display waiting for it
+  if (delivery == kFrameStored) FrameSignalArrived();  // wakes a display waiting for it
   return delivery;
 }
 
@@ -125,7 +126,7 @@ HRESULT DSVL_VideoSource::CheckoutMemoryBuffer(MemoryBufferHandle* handle, BYTE*
   if (height) *height = (uint32_t)pool->height;
   if (pixelFormat) *pixelFormat = PIXELFORMAT_RGB32;
   if (sampleNumber) *sampleNumber = (int64_t)number;
-  device::CaptureFrameTaken(number, arrivedNs);
+  FrameSignalTaken(number, arrivedNs);
   return S_OK;
 }
 

@@ -125,16 +125,6 @@ bool PresentAlreadyShown(HWND window, SDL_Surface* screen, SDL_Surface* picture,
                          SDL_Rect* drawDest);
 void PresentSent(HWND window);
 
-// ---- Waiting for the camera (present_camera.cpp) -------------------------
-// After a present has waited for its refresh: while a camera is delivering
-// and no frame has come since the one this thread last took, the next
-// picture would be the same, so this waits until one comes, until there is
-// input on `xConnection` (a file descriptor, -1 for none), or at most
-// `longestNs`. Returns at once when no camera has ever delivered.
-void PresentAwaitCameraFrame(int xConnection, int64_t longestNs);
-// The frame this thread last took (false before the first).
-bool PresentFrameTaken(uint64_t* number, int64_t* arrivedNs);
-
 // ---- Counters and statistics (present_stats.cpp) ----------------------------
 struct PresentCounts {
   uint64_t presents;  // present calls, paced, whether they drew or not
@@ -145,24 +135,6 @@ PresentCounts PresentCountsNow();
 // Called by the pacing and by the record of what the window shows.
 void PresentStatsPaced();
 void PresentStatsSent(bool distinct);
-
-}  // namespace real
-
-// ============================================================================
-// Display: what the present knows of the camera
-// ============================================================================
-// What the present knows of the camera, told by the camera library: which
-// frame each thread last checked out, and that a new one was published.
-// Safe from any thread.
-namespace real {
-
-// The frame that this thread has just checked out: its number and when it
-// arrived (steady clock, nanoseconds). A present on the same thread shows a
-// picture made from it.
-void PresentNoteFrameTaken(uint64_t number, int64_t arrivedNs);
-
-// A new frame is in the camera's pool.
-void PresentNoteFramePublished();
 
 }  // namespace real
 

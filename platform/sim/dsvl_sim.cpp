@@ -88,6 +88,4 @@ HRESULT device::CaptureRun(CaptureSource* s) {
   return S_OK;
 }
 
-void device::CaptureFramePublished() {}
-void device::CaptureFrameTaken(uint64_t, int64_t) {}
 HRESULT device::CaptureFailure() { return camera.failure; }

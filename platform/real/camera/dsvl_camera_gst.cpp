@@ -84,10 +84,4 @@ HRESULT device::CaptureRun(CaptureSource* s) {
   return S_OK;
 }
 
-void device::CaptureFramePublished() { real::PresentNoteFramePublished(); }
-
-void device::CaptureFrameTaken(uint64_t number, int64_t arrivedNs) {
-  real::PresentNoteFrameTaken(number, arrivedNs);
-}
-
 HRESULT device::CaptureFailure() { return E_FAIL; }

@@ -6,7 +6,7 @@
 // SDL's events are never read here. Without the extension, or after an
 // error on the window, a clock at the display mode's refresh rate stands in.
 // While a camera delivers, the same wait also rests until its next frame
-// (present_camera.cpp).
+// (the frame signal, core/frame_signal.h).
 //
 // A server may notify slowly or not at all for a window it does not show
 // (a real driver's fake 1 Hz refresh for windows off every screen): no wait
@@ -22,6 +22,7 @@
 
 #include <cstdlib>
 
+#include "core/frame_signal.h"
 #include "real/real_internal.h"
 
 namespace {
@@ -33,11 +34,7 @@ constexpr int64_t kStallPeriods = 4;  // longest wait for a notification, in ref
 constexpr int64_t kIdlePeriods = 3;
 constexpr int64_t kForgetAfterNs = 1000000000;  // a notification this late is taken as lost
 
-int64_t Now() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return (int64_t)t.tv_sec * 1000000000 + t.tv_nsec;
-}
+int64_t Now() { return FrameSignalNowNs(); }
 
 void SleepUntil(int64_t when) {
   timespec t{(time_t)(when / 1000000000), (long)(when % 1000000000)};
@@ -199,8 +196,8 @@ void real::PresentPace(HWND window) {
   // read already (while SDL waited for a reply) are input too, though the
   // connection no longer shows them.
   if (!pacer.sdlDisplay || XEventsQueued(pacer.sdlDisplay, QueuedAlready) == 0)
-    PresentAwaitCameraFrame(sdl && pacer.sdlDisplay ? ConnectionNumber(pacer.sdlDisplay) : -1,
-                            (1 + kIdlePeriods) * pacer.period);
+    FrameSignalAwait(sdl && pacer.sdlDisplay ? ConnectionNumber(pacer.sdlDisplay) : -1,
+                     (1 + kIdlePeriods) * pacer.period);
 
   if (notified) {
     AwaitNotification(start + kStallPeriods * pacer.period);

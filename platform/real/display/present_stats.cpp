@@ -7,11 +7,11 @@
 // millisecond); the latencies are those of the camera frames whose pictures
 // were first sent in it, from the frame's arrival to the send. Nothing is
 // written without the variable.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
+#include "core/frame_signal.h"
 #include "real/real_internal.h"
 
 namespace {
@@ -30,12 +30,6 @@ struct Stats {
   uint64_t lastFramePresented;
 };
 Stats stats;
-
-int64_t SteadyNs() {
-  return (int64_t)std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 void WriteSecond() {
   const real::PresentCounts& a = stats.atSecondStart;
@@ -76,7 +70,7 @@ real::PresentCounts real::PresentCountsNow() { return stats.total; }
 
 void real::PresentStatsPaced() {
   ++stats.total.presents;
-  Tick(SteadyNs());
+  Tick(FrameSignalNowNs());
 }
 
 void real::PresentStatsSent(bool distinct) {
@@ -85,10 +79,9 @@ void real::PresentStatsSent(bool distinct) {
   ++stats.total.distinct;
   // The picture holds the newest frame this thread took, if it is one not
   // shown before.
-  uint64_t number;
-  int64_t arrivedNs;
-  if (!PresentFrameTaken(&number, &arrivedNs) || number <= stats.lastFramePresented) return;
-  stats.lastFramePresented = number;
+  const FrameTake taken = FrameSignalLastTaken();
+  if (taken.number == 0 || taken.number <= stats.lastFramePresented) return;
+  stats.lastFramePresented = taken.number;
   if (stats.file && stats.latencyCount < kMaxLatencies)
-    stats.latencyUs[stats.latencyCount++] = (SteadyNs() - arrivedNs) / 1000;
+    stats.latencyUs[stats.latencyCount++] = (FrameSignalNowNs() - taken.arrivedNs) / 1000;
 }
