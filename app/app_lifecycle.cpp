@@ -5,6 +5,7 @@
 #include "mosaic/mosaic.h"
 #include "camera/camera.h"
 #include "display/display.h"
+#include "output/output.h"
 #include "image/image_table.h"
 #include "image/jpeg_loader.h"
 #include "platform/win32.h"
@@ -12,6 +13,15 @@
 namespace {
 const char kTitle[] = "Mozeria";
 const char kSheetFile[] = "favicons.jpg";
+
+void ToggleSharing() {
+  if (ShareIsOn())
+    ShareStop();
+  else
+    ShareStart();  // says why when it cannot
+}
+
+const DisplayOutputs kOutputs = {ShareIsOn, ToggleSharing};
 }  // namespace
 
 int DisplayStart(const char* title, int width, int height, int windowed) {
@@ -28,6 +38,7 @@ void AppStart() {
   if (!CameraStart() && CameraFailure())
     std::fprintf(stderr, "Mozeria: %s; showing a black picture\n", CameraFailure());
 
+  DisplaySetOutputs(&kOutputs);
   if (!DisplayStart(kTitle, kScreenWidth, kScreenHeight, 1)) {
     // Running on without a window would leave nothing to see and no way to
     // quit but Escape: say why and end, after closing what was made.
@@ -57,10 +68,17 @@ bool AppShouldStop() {
 void AppPass() {
   GrabFrame();
   ComposeMosaic();
+  // Before the present, which rests until the next camera frame: a shared
+  // or recorded picture leaves as soon as it is made.
+  OutputPass(ImageTable[kScreenSlot].pixels);
+  DisplayShowOutputs();
   DisplayUpdate(ImageTable[kScreenSlot].pixels);
 }
 
 void AppShutdown() {
+  // First, while the window still stands: a shared camera goes away and a
+  // recording gets its end written, however the program was asked to end.
+  OutputStopAll();
   for (int index = 0; index < kImageSlotCount; ++index)
     if (!ImageSlotIsEmpty(index)) ImageSlotFree(index);
   DisplayClose();

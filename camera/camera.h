@@ -14,3 +14,7 @@ const char* CameraFailure();
 // Replaces slot 1 with the mirrored top-left 320 x 240 of the newest frame,
 // or leaves it untouched when no frame can be checked out.
 void GrabFrame();
+
+// The rate the camera reported at its start, in frames per second; 0 when
+// it never started (no camera, or none chosen).
+double CameraFramesPerSecond();

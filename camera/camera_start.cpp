@@ -65,3 +65,5 @@ bool CameraStart() {
     CreateThread(nullptr, 0, CameraHolderThread, (LPVOID)hold, 0, nullptr);
   return true;
 }
+
+double CameraFramesPerSecond() { return cameraState.source ? cameraState.framesPerSecond : 0; }

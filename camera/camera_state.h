@@ -16,7 +16,7 @@ struct CameraState {
   DSVL_VideoSource* source;  // created once, never stopped or destroyed
   int32_t frameWidth;        // pixels per delivered frame row
   int32_t frameHeight;       // rows per delivered frame
-  double framesPerSecond;    // reported; not used further
+  double framesPerSecond;    // reported; the rate a shared camera or a recording keeps
   MemoryBufferHandle grabHandle;  // the main thread's checkout
   BYTE* grabPixels;
   const char* failure;  // why the start failed, for the user; null when the library said so

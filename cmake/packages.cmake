@@ -9,6 +9,7 @@ set(mozeria_packages
   SDL2=sdl2 X11=x11 XSS=xscrnsaver XI=xi XCB=xcb XCB_PRESENT=xcb-present
   GTK3=gtk+-3.0 GDK_X11=gdk-x11-3.0 GLIB=glib-2.0 GIO=gio-2.0 GDK_PIXBUF=gdk-pixbuf-2.0
   GST=gstreamer-1.0 GST_APP=gstreamer-app-1.0 GST_VIDEO=gstreamer-video-1.0
+  PIPEWIRE=libpipewire-0.3
   TINYXML2=tinyxml2 JPEG=libjpeg PNG=libpng)
 if(MOZERIA_TESTS)
   # The tests' own: a GStreamer plugin, synthetic key presses, a bus peer.

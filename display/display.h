@@ -16,6 +16,17 @@ const char* DisplayFailure();
 // Releases whatever open made and switches the screen saver on.
 void DisplayClose();
 LRESULT DisplayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// What the window menu's entries for the outputs beside the window do and
+// show, given by the program before DisplayOpen; without them the menu has
+// no such entries. The display knows nothing else of the outputs.
+struct DisplayOutputs {
+  bool (*sharing)();       // the picture is shared as a camera now
+  void (*toggleSharing)(); // "Share as camera" chosen
+};
+void DisplaySetOutputs(const DisplayOutputs* outputs);
+// Shows the outputs as they are now: the menu's check mark and the title
+// ("Mozeria (sharing as camera)"). Once per pass; changes only what changed.
+void DisplayShowOutputs();
 
 // The system menu's zoom commands: this base with the factor in the low three
 // bits ("Zoom 1 x 1" is 0x401, "Zoom 2 x 2" 0x402, "Zoom 4 x 4" 0x404). The

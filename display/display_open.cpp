@@ -57,6 +57,7 @@ int OpenWindowed(DisplayState& s, const char* title) {
   for (int i = 0; i < 3; ++i) AppendMenuA(s.systemMenu, MF_STRING, kZoomCommands[i], kZoomTexts[i]);
   AppendMenuA(s.systemMenu, MF_SEPARATOR, 0, nullptr);
   AppendMenuA(s.systemMenu, MF_STRING, kSavePictureCommand, "Save picture");
+  DisplayAppendOutputEntries(s.systemMenu);
   s.outerWidth = outerWidth;
   s.outerHeight = outerHeight;
 

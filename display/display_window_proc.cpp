@@ -48,6 +48,7 @@ LRESULT WindowedProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         SavePicture();
         return 0;
       }
+      if (DisplayOutputCommand(wParam)) return 0;
       return DefWindowProcA(window, message, wParam, lParam);
     default:
       return DefWindowProcA(window, message, wParam, lParam);

@@ -2,6 +2,7 @@
 // screen image rebuilt from the camera image on every pass.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "mozeria.h"
@@ -23,6 +24,13 @@ void BuildIconPalette();
 
 // Rebuilds slot 0 from slot 1, the sheet and the palette. Once per pass.
 void ComposeMosaic();
+
+// Writes the mosaic of the camera picture not mirrored into `out` (640 x 480,
+// rows `outStride` pixels apart), from a screen image that ComposeMosaic made
+// (rows `screenStride` apart): the same icon for each block, block columns in
+// reverse order, icons upright. `out` must not overlap `screen`.
+void MosaicStampUnmirrored(const Pixel32* screen, ptrdiff_t screenStride, Pixel32* out,
+                           ptrdiff_t outStride);
 
 // The palette as measured, for tests and tools.
 const IconPalette& MosaicPalette();

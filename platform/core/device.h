@@ -9,6 +9,7 @@
 
 #include "dsvl_config.h"
 #include "platform/ddraw.h"
+#include "platform/video_out.h"
 #include "platform/win32.h"
 
 struct FrameTarget;  // core.h: where a capture delivers
@@ -86,6 +87,8 @@ void PlaceNativeWindow(HWND window, int x, int y, int width, int height, const F
 // ShowWindow's command (SW_*), for a native window to carry out.
 void ShowNativeWindow(HWND window, int command);
 void DestroyNativeWindow(HWND window);
+// The window's title changed (SetWindowTextA).
+void RetitleNativeWindow(HWND window, const char* title);
 
 // Brings the native events in: PeekMessageA calls it before it looks at the
 // queue, and the device reports what they mean to the core.
@@ -101,7 +104,7 @@ bool ShowCursor(bool arrow);
 // ---- The system menu --------------------------------------------------------------
 struct MenuEntry {
   UINT_PTR id;
-  UINT flags;     // as appended: MF_STRING, or MF_SEPARATOR (no text)
+  UINT flags;     // as appended: MF_STRING, or MF_SEPARATOR (no text); MF_CHECKED for a check mark
   char text[64];
 };
 // Shows the window's system menu at (x, y) in its client coordinates and
@@ -236,5 +239,45 @@ HRESULT CaptureRun(CaptureSource* source);
 
 // What a camera call returns that the device fails on purpose (CallFails).
 HRESULT CaptureFailure();
+
+}  // namespace device
+
+// ============================================================================
+// Video out
+// ============================================================================
+// What a device owes the core's outlets (core/video_out.cpp): a consumer
+// side for each outlet, a camera other programs open or a file, that takes
+// one picture at a time from the outlet's thread. The core keeps the
+// pictures, the rate, the repeats and the counts; a device only hands
+// pictures on and says when its side has ended.
+namespace device {
+
+struct VideoSink;  // the device's own
+
+// Opens the consumer side for `settings`; null with `failure` (of `size`
+// bytes) saying why, as a phrase for the user.
+VideoSink* VideoSinkOpen(const VideoOutSettings& settings, char* failure, size_t size);
+
+enum SinkResult {
+  kSinkTaken = 0,   // handed on
+  kSinkNoRoom = 1,  // the consumer has no room for it now: a drop
+  kSinkIdle = 2,    // nobody is reading (a camera nobody has opened): not a drop
+  kSinkEnded = 3,   // the consumer side has ended (VideoSinkEnded says why)
+};
+// Hands on one picture: settings' width x height words, rows `stride`
+// pixels apart, at `ptsNs` (a camera: on FrameSignalNowNs's clock; a file:
+// from its first picture), lasting `durationNs`. The outlet's thread only;
+// the picture is the caller's again once this returns.
+int VideoSinkSend(VideoSink* sink, const Pixel32* pixels, ptrdiff_t stride, int64_t ptsNs,
+                  int64_t durationNs);
+
+// Whether the consumer side has ended by itself (PipeWire went away, the
+// disk is full), with `failure` saying why. From the outlet's thread.
+bool VideoSinkEnded(VideoSink* sink, char* failure, size_t size);
+
+// Ends the consumer side and frees it: a camera disappears, a file gets its
+// end through the muxer, waiting at most `finishMs`. `failure` gets a phrase
+// when the end could not be written. After the outlet's thread has ended.
+void VideoSinkClose(VideoSink* sink, int finishMs, char* failure, size_t size);
 
 }  // namespace device

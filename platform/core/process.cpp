@@ -9,6 +9,7 @@
 
 #include "core.h"
 #include "device.h"
+#include "platform/video_out.h"
 #include "platform/win32.h"
 
 namespace {
@@ -80,6 +81,9 @@ void Sleep(DWORD milliseconds) {
 // beneath them.
 void ExitProcess(UINT exitCode) {
   device::TraceCall("ExitProcess", exitCode);
+  // However the program ends, a shared camera disappears and a recording
+  // gets its end written.
+  VideoOutCloseAll(2000);
   device::ProcessEnding(exitCode);
   std::fflush(nullptr);
   _exit((int)exitCode);

@@ -46,3 +46,36 @@ BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR idNewItem, LPCSTR newItem) {
   if (!separator) std::strcpy(e.text, newItem);
   return TRUE;
 }
+
+namespace {
+
+device::MenuEntry* EntryWithId(HMENU menu, UINT id) {
+  core::WindowRecord* w = WindowOfMenu(menu);
+  if (!w) return nullptr;
+  for (int i = 0; i < w->menuCount; ++i)
+    if (!(w->menu[i].flags & MF_SEPARATOR) && w->menu[i].id == id) return &w->menu[i];
+  return nullptr;
+}
+
+}  // namespace
+
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT check) {
+  device::TraceCall("CheckMenuItem", item, check);
+  device::MenuEntry* e = EntryWithId(menu, item);
+  if (!e || device::CallFails("CheckMenuItem")) return 0xFFFFFFFFu;
+  const DWORD before = e->flags & MF_CHECKED;
+  e->flags = (e->flags & ~MF_CHECKED) | (check & MF_CHECKED);
+  return before;
+}
+
+BOOL ModifyMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR idNewItem, LPCSTR newItem) {
+  device::TraceCall("ModifyMenuA", position, (int64_t)idNewItem);
+  device::MenuEntry* e = EntryWithId(menu, position);
+  if (!e || device::CallFails("ModifyMenuA")) return FALSE;
+  // Only text entries by command, as the program uses it; the text is kept whole or refused.
+  if ((flags & MF_SEPARATOR) || !newItem || std::strlen(newItem) >= sizeof e->text) return FALSE;
+  e->id = idNewItem;
+  e->flags = flags & MF_CHECKED;
+  std::strcpy(e->text, newItem);
+  return TRUE;
+}

@@ -192,6 +192,15 @@ BOOL ShowWindow(HWND window, int command) {
   return wasVisible;
 }
 
+BOOL SetWindowTextA(HWND window, LPCSTR text) {
+  device::TraceCall("SetWindowTextA");
+  core::WindowRecord* w = core::LiveWindow(window);
+  if (!w || device::CallFails("SetWindowTextA")) return FALSE;
+  CopyText(w->title, sizeof w->title, text);
+  device::RetitleNativeWindow(window, text ? text : "");
+  return TRUE;
+}
+
 BOOL DestroyWindow(HWND window) {
   device::TraceCall("DestroyWindow");
   core::WindowRecord* w = core::LiveWindow(window);

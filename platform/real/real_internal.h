@@ -310,3 +310,22 @@ void SplitFatalErrorText(const std::string& text, std::string* message, std::str
 bool FatalErrorDialogRun(const char* title, const std::string& message, const std::string& details);
 
 }  // namespace real
+
+// ============================================================================
+// Video out: the shared camera and the recording
+// ============================================================================
+// Each kind of outlet is a driver: a small table of what device::VideoSink*
+// owes (core/device.h), over its own state. video_out/video_sink_real.cpp
+// picks the driver by the outlet's kind.
+namespace real {
+
+struct VideoSinkDriver {
+  void* (*open)(const VideoOutSettings& settings, char* failure, size_t size);
+  int (*send)(void* sink, const Pixel32* pixels, ptrdiff_t stride, int64_t ptsNs, int64_t durationNs);
+  bool (*ended)(void* sink, char* failure, size_t size);
+  void (*close)(void* sink, int finishMs, char* failure, size_t size);
+};
+extern const VideoSinkDriver kCameraSinkDriver;  // camera_pipewire.cpp: a PipeWire video source
+extern const VideoSinkDriver kFileSinkDriver;    // file_gst.cpp: a WebM file through GStreamer
+
+}  // namespace real

@@ -53,6 +53,7 @@ void device::PlaceNativeWindow(HWND window, int x, int y, int width, int height,
 
 void device::ShowNativeWindow(HWND, int) {}
 void device::DestroyNativeWindow(HWND) {}
+void device::RetitleNativeWindow(HWND, const char*) {}  // the core's record is the title tests read
 void device::PumpEvents() {}
 DWORD device::MessageTime() { return 0; }
 bool device::ShowCursor(bool) { return true; }

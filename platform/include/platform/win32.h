@@ -96,6 +96,9 @@ constexpr DWORD WS_POPUP = 0x80000000;
 constexpr int SW_SHOWNORMAL = 1;
 constexpr UINT MF_STRING = 0;
 constexpr UINT MF_SEPARATOR = 0x800;
+constexpr UINT MF_BYCOMMAND = 0x0;  // the item is named by its command id
+constexpr UINT MF_UNCHECKED = 0x0;
+constexpr UINT MF_CHECKED = 0x8;
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
 constexpr UINT PM_REMOVE = 1;
@@ -152,6 +155,14 @@ BOOL ShowWindow(HWND window, int command);
 BOOL DestroyWindow(HWND window);
 HMENU GetSystemMenu(HWND window, BOOL revert);
 BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR idNewItem, LPCSTR newItem);
+// Sets or clears the check mark of the item with command id `item`
+// (MF_BYCOMMAND | MF_CHECKED or MF_UNCHECKED); the state it had, or
+// 0xFFFFFFFF when there is no such item.
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
+// Replaces the item with command id `position` (MF_BYCOMMAND) by a new one:
+// `flags` (MF_STRING, MF_CHECKED), its id and its text.
+BOOL ModifyMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR idNewItem, LPCSTR newItem);
+BOOL SetWindowTextA(HWND window, LPCSTR text);
 BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeMsg);
 BOOL TranslateMessage(const MSG* message);
 LRESULT DispatchMessageA(const MSG* message);

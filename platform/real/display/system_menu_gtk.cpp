@@ -73,7 +73,11 @@ void Build(Menu& m, const device::MenuEntry* entries, int count) {
   for (int i = 0; i < m.count; ++i) {
     device::MenuEntry& e = m.entries[i];
     const bool separator = (e.flags & MF_SEPARATOR) != 0;
-    GtkWidget* item = separator ? gtk_separator_menu_item_new() : gtk_menu_item_new_with_label(e.text);
+    GtkWidget* item = separator              ? gtk_separator_menu_item_new()
+                      : (e.flags & MF_CHECKED) ? gtk_check_menu_item_new_with_label(e.text)
+                                               : gtk_menu_item_new_with_label(e.text);
+    // Checked before the handler is connected: setting the mark activates the item.
+    if (e.flags & MF_CHECKED) gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), TRUE);
     if (!separator) g_signal_connect(item, "activate", G_CALLBACK(OnActivate), &e);
     gtk_menu_shell_append(GTK_MENU_SHELL(m.widget), item);
   }

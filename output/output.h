@@ -1,0 +1,25 @@
+// The picture leaving the program while it runs, beside the window: shared
+// as a camera other programs can open, and recorded into a video file. Both
+// are off at every start; the window's menu turns them on and off. Main
+// thread only.
+#pragma once
+
+#include "mozeria.h"
+
+// ---- Sharing as a camera ----------------------------------------------------
+// Makes the PipeWire camera "Mozeria" ("Mozeria mosaic") that shows the
+// mosaic of the camera picture not mirrored, as a camera shows its picture.
+// False, with one line on standard error, when it cannot be shared.
+bool ShareStart();
+// Takes the camera away again; nothing when it is not shared.
+void ShareStop();
+bool ShareIsOn();
+
+// ---- Every pass -------------------------------------------------------------
+// After the compose, with the screen image (640 x 480, rows back to back):
+// hands a new picture to whatever is on, and turns off, with one line on
+// standard error, whatever ended by itself (PipeWire went away).
+void OutputPass(const Pixel32* screen);
+
+// Turns everything off, as the program ends.
+void OutputStopAll();

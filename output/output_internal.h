@@ -1,0 +1,13 @@
+// Shared by the output module's own files.
+#pragma once
+
+#include "mozeria.h"
+
+// How long a recording may take to write its end, however the program ends.
+constexpr int kOutputFinishMs = 2000;
+
+// The camera's rate, or 30 frames per second without a camera (the test
+// pattern's and the black picture's rate).
+double OutputFramesPerSecond();
+
+void SharePass(const Pixel32* screen);
