@@ -95,6 +95,10 @@ void RetitleNativeWindow(HWND window, const char* title);
 void PumpEvents();
 // A message's time stamp, in milliseconds.
 DWORD MessageTime();
+// Whether the process has been asked to end (the real device: SIGTERM,
+// SIGINT or SIGHUP, watched from the first call on); the core then asks
+// its windows to close.
+bool EndRequested();
 
 // ---- Cursor ----------------------------------------------------------------------
 // Shows the system arrow (arrow) or no cursor at all; false while nothing

@@ -2,6 +2,9 @@
 // real side of the last error.
 #include <pthread.h>
 #include <sched.h>
+#include <signal.h>
+
+#include <atomic>
 
 #include <ctime>
 
@@ -52,6 +55,26 @@ void device::Sleep(DWORD milliseconds) {
 }
 
 void device::ProcessEnding(UINT) {}
+
+namespace {
+std::atomic<bool> endSignalled{false};
+void NoteEndSignal(int) { endSignalled.store(true); }
+}  // namespace
+
+// From the first question on, an end signal is noted instead of ending the
+// process at once, so that the program ends through its own shut-down:
+// a shared camera goes away, a recording gets its end.
+bool device::EndRequested() {
+  static const bool watching = [] {
+    struct sigaction action {};
+    action.sa_handler = NoteEndSignal;
+    sigemptyset(&action.sa_mask);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
+    return true;
+  }();
+  (void)watching;
+  return endSignalled.load();
+}
 
 void real::SetLastErrorText(DWORD code, const char* text) {
   SetLastError(code);

@@ -22,6 +22,7 @@ device::VideoSink handles[kMaxSinks];
 int opened = 0;
 int answer = device::kSinkTaken;
 bool held = false;
+int sendsHeld = 0;
 bool failOpen = false;
 char failWhy[128] = "";
 bool endAll = false;
@@ -65,6 +66,11 @@ void VideoSinkEnd(const char* why) {
   std::snprintf(endWhy, sizeof endWhy, "%s", why ? why : "");
 }
 
+int VideoSinkSendsHeld() {
+  std::lock_guard<std::mutex> hold(lock);
+  return sendsHeld;
+}
+
 int VideoSinksOpened() {
   std::lock_guard<std::mutex> hold(lock);
   return opened;
@@ -103,7 +109,10 @@ device::VideoSink* device::VideoSinkOpen(const VideoOutSettings& settings, char*
 int device::VideoSinkSend(VideoSink* sink, const Pixel32* pixels, ptrdiff_t stride, int64_t ptsNs,
                           int64_t durationNs) {
   std::unique_lock<std::mutex> hold(lock);
+  ++sendsHeld;
   released.wait(hold, [] { return !held; });
+  --sendsHeld;
+  ++sinks[sink->index].attempts;
   if (endAll) return kSinkEnded;
   if (answer != kSinkTaken) return answer;
   uint64_t sum = sim::PictureChecksum(nullptr, 0);

@@ -299,3 +299,42 @@ TEST_F(MosaicDeathTest, IconSheetOfTheWrongSizeIsRefused) {
 }
 
 }  // namespace
+
+// The unmirrored picture is the mosaic of the camera picture turned back
+// round: composing the mirror of the camera image gives it exactly, with
+// the noise sheet's asymmetric icons still upright. A four-colour sheet
+// makes ties, where the lowest number must still win on both sides.
+TEST_F(Mosaic, UnmirroredPictureIsTheMosaicOfTheCameraPictureTurnedBack) {
+  for (SheetKind sheet : {kNoiseSheet, kFourColourSheet}) {
+    SCOPED_TRACE(sheet);
+    std::mt19937 random(23);
+    PaintSheet(sheet, random);
+    PaintPicture(kNoisePicture, random);
+    BuildIconPalette();
+    ComposeMosaicReference();
+    std::vector<Pixel32> unmirrored(kScreenWidth * kScreenHeight, 0xDEADBEEF);
+    MosaicStampUnmirrored(Screen(), kScreenWidth, unmirrored.data(), kScreenWidth);
+    for (int y = 0; y < kCameraHeight; ++y)
+      for (int x = 0; x < kCameraWidth / 2; ++x)
+        std::swap(Camera()[y * kCameraWidth + x], Camera()[y * kCameraWidth + kCameraWidth - 1 - x]);
+    ComposeMosaicReference();
+    EXPECT_EQ(std::memcmp(unmirrored.data(), Screen(), unmirrored.size() * sizeof(Pixel32)), 0);
+  }
+}
+
+// Strides on both sides: rows are read and written where they lie, and
+// nothing beyond a row's 640 pixels is touched.
+TEST_F(Mosaic, UnmirroredPictureHonoursStrides) {
+  constexpr int kFrom = kScreenWidth + 3, kTo = kScreenWidth + 5;
+  std::vector<Pixel32> from((size_t)kFrom * kScreenHeight), to((size_t)kTo * kScreenHeight, 7);
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kFrom; ++x) from[(size_t)y * kFrom + x] = (Pixel32)(y << 16 | x);
+  MosaicStampUnmirrored(from.data(), kFrom, to.data(), kTo);
+  for (int y : {0, 17, kScreenHeight - 1})
+    for (int x : {0, 15, 16, 330, kScreenWidth - 1}) {
+      const int column = x / kIconSize, within = x % kIconSize;
+      EXPECT_EQ(to[(size_t)y * kTo + x], (Pixel32)(y << 16 | ((kBlocksAcross - 1 - column) * kIconSize + within)));
+    }
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = kScreenWidth; x < kTo; ++x) ASSERT_EQ(to[(size_t)y * kTo + x], 7u);
+}

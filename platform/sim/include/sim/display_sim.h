@@ -80,6 +80,10 @@ struct PopupView {
 };
 PopupView LastPopup();
 
+// The process is asked to end, as by SIGTERM: the next PeekMessageA asks
+// every window with a system menu to close. Forgotten by the reset.
+void RequestEnd();
+
 // The platform takes every surface's memory away: Lock, Blt and Flip answer
 // DDERR_SURFACELOST and the contents (the screen's too) are scrambled until
 // Restore.

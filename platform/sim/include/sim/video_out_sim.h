@@ -21,6 +21,7 @@ struct VideoSinkView {
   int kind;          // VideoOutKind
   bool closed;
   int finishMs;      // what the close gave it
+  int attempts;      // sends, whatever they were answered
   std::vector<SentPicture> sent;  // every picture taken, in order
 };
 
@@ -30,6 +31,8 @@ void VideoSinkReset();
 void VideoSinkAnswer(int result);
 // While held, a send waits (a stuck consumer) until released.
 void VideoSinkHold(bool hold);
+// Sends waiting in a held sink now.
+int VideoSinkSendsHeld();
 // The next opens fail with `why`; null lets them succeed again.
 void VideoSinkFailOpen(const char* why);
 // The open sinks end by themselves with `why`, as a consumer side that went away.
