@@ -21,7 +21,14 @@ void ToggleSharing() {
     ShareStart();  // says why when it cannot
 }
 
-const DisplayOutputs kOutputs = {ShareIsOn, ToggleSharing};
+void ToggleRecording() {
+  if (RecordSeconds() >= 0)
+    RecordStop();
+  else
+    RecordStart();  // says why when it cannot
+}
+
+const DisplayOutputs kOutputs = {ShareIsOn, ToggleSharing, RecordSeconds, ToggleRecording};
 }  // namespace
 
 int DisplayStart(const char* title, int width, int height, int windowed) {

@@ -20,12 +20,16 @@ LRESULT DisplayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 // show, given by the program before DisplayOpen; without them the menu has
 // no such entries. The display knows nothing else of the outputs.
 struct DisplayOutputs {
-  bool (*sharing)();       // the picture is shared as a camera now
-  void (*toggleSharing)(); // "Share as camera" chosen
+  bool (*sharing)();          // the picture is shared as a camera now
+  void (*toggleSharing)();    // "Share as camera" chosen
+  int (*recordingSeconds)();  // how long the recording has run; -1 while there is none
+  void (*toggleRecording)();  // "Start recording" or "Stop recording" chosen
 };
 void DisplaySetOutputs(const DisplayOutputs* outputs);
-// Shows the outputs as they are now: the menu's check mark and the title
-// ("Mozeria (sharing as camera)"). Once per pass; changes only what changed.
+// Shows the outputs as they are now: the menu's check mark and text and the
+// title ("Mozeria (sharing as camera)", "Mozeria (recording 1:05)", both
+// "Mozeria (sharing as camera, recording 1:05)"). Once per pass; changes
+// only what changed.
 void DisplayShowOutputs();
 
 // The system menu's zoom commands: this base with the factor in the low three

@@ -10,6 +10,7 @@ extern DisplayState displayState;
 constexpr UINT kSavePictureCommand = 0x420;
 // The outputs' entries (display_output_menu.cpp), after it.
 constexpr UINT kShareCommand = 0x430;
+constexpr UINT kRecordCommand = 0x440;
 
 // Appends the outputs' entries to the system menu, after "Save picture".
 void DisplayAppendOutputEntries(HMENU menu);

@@ -1,6 +1,7 @@
 // The window menu's entries for the outputs beside the window, after "Save
-// picture": "Share as camera", checked while shared; and what the title says
-// of them. The program says what the entries do (DisplaySetOutputs); the
+// picture": "Share as camera", checked while shared, and "Start recording",
+// which reads "Stop recording" while recording; and what the title says of
+// them. The program says what the entries do (DisplaySetOutputs); the
 // entries, their commands and what the menu and the title show live here
 // alone, so that they move into a table of entries as they are.
 #include <cstdio>
@@ -12,11 +13,14 @@
 namespace {
 
 const char kShareText[] = "Share as camera";
+const char kStartText[] = "Start recording";
+const char kStopText[] = "Stop recording";
 
 const DisplayOutputs* outputs = nullptr;
 // What the menu and the title show now, to change them only when the
 // outputs change.
 bool shownSharing = false;
+bool shownRecording = false;
 char shownTitle[64] = "";
 
 }  // namespace
@@ -24,15 +28,19 @@ char shownTitle[64] = "";
 void DisplaySetOutputs(const DisplayOutputs* given) { outputs = given; }
 
 void DisplayAppendOutputEntries(HMENU menu) {
-  shownSharing = false;
+  shownSharing = shownRecording = false;
   shownTitle[0] = '\0';
   if (!outputs) return;
   AppendMenuA(menu, MF_STRING, kShareCommand, kShareText);
+  AppendMenuA(menu, MF_STRING, kRecordCommand, kStartText);
 }
 
 bool DisplayOutputCommand(WPARAM command) {
-  if (!outputs || command != kShareCommand) return false;
-  outputs->toggleSharing();
+  if (!outputs || (command != kShareCommand && command != kRecordCommand)) return false;
+  if (command == kShareCommand)
+    outputs->toggleSharing();
+  else
+    outputs->toggleRecording();
   DisplayShowOutputs();
   return true;
 }
@@ -45,10 +53,21 @@ void DisplayShowOutputs() {
     CheckMenuItem(s.systemMenu, kShareCommand, MF_BYCOMMAND | (sharing ? MF_CHECKED : MF_UNCHECKED));
     shownSharing = sharing;
   }
+  const int seconds = outputs->recordingSeconds();
+  const bool recording = seconds >= 0;
+  if (recording != shownRecording) {
+    ModifyMenuA(s.systemMenu, kRecordCommand, MF_BYCOMMAND | MF_STRING, kRecordCommand,
+                recording ? kStopText : kStartText);
+    shownRecording = recording;
+  }
   const char* base = s.windowClass.lpszClassName ? s.windowClass.lpszClassName : "";
+  char length[32] = "";
+  if (recording) std::snprintf(length, sizeof length, "recording %d:%02d", seconds / 60, seconds % 60);
   char title[sizeof shownTitle];
-  if (sharing)
-    std::snprintf(title, sizeof title, "%s (sharing as camera)", base);
+  if (sharing && recording)
+    std::snprintf(title, sizeof title, "%s (sharing as camera, %s)", base, length);
+  else if (sharing || recording)
+    std::snprintf(title, sizeof title, "%s (%s)", base, sharing ? "sharing as camera" : length);
   else
     std::snprintf(title, sizeof title, "%s", base);
   // Until something is on, the window keeps its opening title untouched.

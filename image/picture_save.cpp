@@ -24,24 +24,33 @@ void SayCannot(const char* what, const std::string& where, int error) {
 
 }  // namespace
 
-std::string PictureFolder() {
+namespace {
+
+std::string UserFolder(GUserDirectory which) {
   // The user may have moved the folder since the last save.
   g_reload_user_special_dirs_cache();
-  const char* pictures = g_get_user_special_dir(G_USER_DIRECTORY_PICTURES);
-  if (pictures && *pictures) return pictures;
+  const char* folder = g_get_user_special_dir(which);
+  if (folder && *folder) return folder;
   return g_get_home_dir();
 }
 
-std::string PictureFileName(time_t when, int number) {
+}  // namespace
+
+std::string PictureFolder() { return UserFolder(G_USER_DIRECTORY_PICTURES); }
+std::string VideoFolder() { return UserFolder(G_USER_DIRECTORY_VIDEOS); }
+
+std::string PictureFileName(time_t when, int number) { return TimedFileName(when, number, "png"); }
+
+std::string TimedFileName(time_t when, int number, const char* extension) {
   struct tm local;
   localtime_r(&when, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H-%M-%S", &local);
-  char name[64];
+  char name[80];
   if (number <= 1)
-    std::snprintf(name, sizeof name, "Mozeria %s.png", stamp);
+    std::snprintf(name, sizeof name, "Mozeria %s.%s", stamp, extension);
   else
-    std::snprintf(name, sizeof name, "Mozeria %s (%d).png", stamp, number);
+    std::snprintf(name, sizeof name, "Mozeria %s (%d).%s", stamp, number, extension);
   return name;
 }
 

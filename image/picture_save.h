@@ -12,9 +12,15 @@
 // user-dirs.dirs, read anew each time), or the home folder when there is none.
 std::string PictureFolder();
 
+// The user's videos folder (XDG_VIDEOS_DIR), or the home folder when there
+// is none.
+std::string VideoFolder();
+
 // "Mozeria YYYY-MM-DD HH-MM-SS.png" in local time; from number 2 on,
 // "Mozeria YYYY-MM-DD HH-MM-SS (2).png" and so on.
 std::string PictureFileName(time_t when, int number);
+// The same with another extension ("webm").
+std::string TimedFileName(time_t when, int number, const char* extension);
 
 // Writes the picture (`width` x `height` words, rows back to back) into
 // `folder`, made if missing, under the first name of PictureFileName(when, 1),

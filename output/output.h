@@ -15,10 +15,23 @@ bool ShareStart();
 void ShareStop();
 bool ShareIsOn();
 
+// ---- Recording ---------------------------------------------------------------
+// Starts recording the picture as the window shows it into a new WebM file
+// (VP8) in the user's videos folder, "Mozeria YYYY-MM-DD HH-MM-SS.webm",
+// named on standard output. False, with one line on standard error, when
+// no file can be made there or the recording cannot start.
+bool RecordStart();
+// Finishes the file (its end written through the muxer) and names it with
+// its length, and the frames dropped if any, on standard output.
+void RecordStop();
+// The seconds the recording has run, or -1 while there is none.
+int RecordSeconds();
+
 // ---- Every pass -------------------------------------------------------------
 // After the compose, with the screen image (640 x 480, rows back to back):
 // hands a new picture to whatever is on, and turns off, with one line on
-// standard error, whatever ended by itself (PipeWire went away).
+// standard error, whatever ended by itself (PipeWire went away, the disk
+// filled up).
 void OutputPass(const Pixel32* screen);
 
 // Turns everything off, as the program ends.

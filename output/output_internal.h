@@ -11,3 +11,4 @@ constexpr int kOutputFinishMs = 2000;
 double OutputFramesPerSecond();
 
 void SharePass(const Pixel32* screen);
+void RecordPass(const Pixel32* screen);

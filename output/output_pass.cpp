@@ -8,6 +8,12 @@ double OutputFramesPerSecond() {
   return rate >= 1 && rate <= 240 ? rate : 30;
 }
 
-void OutputPass(const Pixel32* screen) { SharePass(screen); }
+void OutputPass(const Pixel32* screen) {
+  SharePass(screen);
+  RecordPass(screen);
+}
 
-void OutputStopAll() { ShareStop(); }
+void OutputStopAll() {
+  ShareStop();
+  RecordStop();
+}

@@ -15,13 +15,17 @@ void ToggleSharing() {
   ++toggles;
   sharing = !sharing;
 }
-const DisplayOutputs kOutputs = {Sharing, ToggleSharing};
+int seconds = -1;
+int RecordingSeconds() { return seconds; }
+void ToggleRecording() { seconds = seconds < 0 ? 0 : -1; }
+const DisplayOutputs kOutputs = {Sharing, ToggleSharing, RecordingSeconds, ToggleRecording};
 
 class OutputMenuTest : public DisplaySim {
  protected:
   void SetUp() override {
     DisplaySim::SetUp();
     sharing = false;
+    seconds = -1;
     toggles = 0;
     DisplaySetOutputs(&kOutputs);
   }
@@ -43,10 +47,11 @@ TEST_F(OutputMenuTest, ShareEntryFollowsSavePictureUncheckedAndTheTitleIsUntouch
   ASSERT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 1);
   const HWND window = State().window;
   const sim::WindowView v = sim::ViewWindow(window);
-  ASSERT_GE(v.menuEntryCount, 2);
-  EXPECT_STREQ(v.menu[v.menuEntryCount - 2].text, "Save picture");
-  EXPECT_STREQ(v.menu[v.menuEntryCount - 1].text, "Share as camera");
-  EXPECT_EQ(v.menu[v.menuEntryCount - 1].flags & MF_CHECKED, 0u);
+  ASSERT_GE(v.menuEntryCount, 3);
+  EXPECT_STREQ(v.menu[v.menuEntryCount - 3].text, "Save picture");
+  EXPECT_STREQ(v.menu[v.menuEntryCount - 2].text, "Share as camera");
+  EXPECT_EQ(v.menu[v.menuEntryCount - 2].flags & MF_CHECKED, 0u);
+  EXPECT_STREQ(v.menu[v.menuEntryCount - 1].text, "Start recording");
   const int from = sim::CallCount();
   DisplayShowOutputs();
   EXPECT_EQ(CountFrom(from, "SetWindowTextA") + CountFrom(from, "CheckMenuItem"), 0);
@@ -73,6 +78,35 @@ TEST_F(OutputMenuTest, CheckMarkAndTitleFollowTheOutputs) {
   EXPECT_EQ(CountFrom(from, "CheckMenuItem"), 1);
   EXPECT_EQ(Entry(window, "Share as camera")->flags & MF_CHECKED, 0u);
   EXPECT_STREQ(sim::ViewWindow(window).title, "Mozeria");
+}
+
+// The recording's entry and the title, alone and beside sharing, by the
+// seconds recorded so far.
+TEST_F(OutputMenuTest, RecordingEntryAndTitleFollowTheRecording) {
+  ASSERT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 1);
+  const HWND window = State().window;
+  ASSERT_TRUE(sim::ChooseMenuEntry(window, "Start recording"));
+  DisplayUpdate(picture.data());
+  EXPECT_NE(Entry(window, "Stop recording"), nullptr);
+  EXPECT_EQ(Entry(window, "Start recording"), nullptr);
+  struct Case {
+    bool sharing;
+    int seconds;
+    const char* title;
+  } cases[] = {
+      {false, 0, "Mozeria (recording 0:00)"},
+      {false, 65, "Mozeria (recording 1:05)"},
+      {true, 600, "Mozeria (sharing as camera, recording 10:00)"},
+      {true, -1, "Mozeria (sharing as camera)"},
+      {false, -1, "Mozeria"},
+  };
+  for (const Case& c : cases) {
+    sharing = c.sharing;
+    seconds = c.seconds;
+    DisplayShowOutputs();
+    EXPECT_STREQ(sim::ViewWindow(window).title, c.title);
+  }
+  EXPECT_NE(Entry(window, "Start recording"), nullptr);
 }
 
 TEST_F(OutputMenuTest, WithoutOutputsGivenTheMenuHasNoEntryForThem) {

@@ -5,6 +5,8 @@
 //   share_check i420 <favicons.jpg> <frames>   every frame's luma is within 40 dB of it
 //   share_check rate <seconds> <rate>          the frames in that time keep the rate (3 %)
 //   share_check count <frames>                 that many frames come, none later than 10 s
+//   share_check file <favicons.jpg|-> <file> <frames> <seconds>
+//                                              a recording decodes to the end, as recorded
 // The pattern's noise corner changes every frame; as in mosaic_check, only
 // blocks whose camera pixels stay the same are compared.
 #include <gst/app/gstappsink.h>
@@ -43,8 +45,9 @@ bool GrabNewFrame(const std::vector<Pixel32>& previous, std::vector<Pixel32>* fr
   return false;
 }
 
-// The unmirrored mosaic of the test pattern, and which of its blocks stay still.
-bool ExpectedPicture(const char* sheet, std::vector<Pixel32>* expected, std::vector<bool>* still) {
+// The mosaic of the test pattern, unmirrored (as shared) or as the window
+// shows it (as recorded), and which of its blocks stay still.
+bool ExpectedPicture(const char* sheet, bool shown, std::vector<Pixel32>* expected, std::vector<bool>* still) {
   ImageTableReset();
   // GStreamer's list of cameras would offer the shared one too, with a
   // dialog: this camera is looked for where no PipeWire answers.
@@ -63,7 +66,10 @@ bool ExpectedPicture(const char* sheet, std::vector<Pixel32>* expected, std::vec
   std::memcpy(ImageTable[kCameraSlot].pixels, first.data(), sizeof(Pixel32) * kCameraPixels);
   ComposeMosaicReference();
   expected->assign(kScreenPixels, 0);
-  MosaicStampUnmirrored(ImageTable[kScreenSlot].pixels, kScreenWidth, expected->data(), kScreenWidth);
+  if (shown)
+    std::memcpy(expected->data(), ImageTable[kScreenSlot].pixels, sizeof(Pixel32) * kScreenPixels);
+  else
+    MosaicStampUnmirrored(ImageTable[kScreenSlot].pixels, kScreenWidth, expected->data(), kScreenWidth);
   // Still in the camera picture's own (unmirrored) block order: the grab's
   // column c is the camera's 39 - c.
   still->assign(kBlocksAcross * kBlocksDown, true);
@@ -72,7 +78,7 @@ bool ExpectedPicture(const char* sheet, std::vector<Pixel32>* expected, std::vec
       for (int y = 0; y < kBlockSize; ++y) {
         const int at = (row * kBlockSize + y) * kCameraWidth + column * kBlockSize;
         if (std::memcmp(&first[at], &second[at], sizeof(Pixel32) * kBlockSize) != 0)
-          (*still)[row * kBlocksAcross + (kBlocksAcross - 1 - column)] = false;
+          (*still)[row * kBlocksAcross + (shown ? column : kBlocksAcross - 1 - column)] = false;
       }
   return true;
 }
@@ -117,10 +123,26 @@ double Luma(Pixel32 p) {
   return 16 + (65.481 * r + 128.553 * g + 24.966 * b) / 255;
 }
 
+// The luma PSNR of a 640 x 480 I420 frame against the expected picture, over
+// the still blocks.
+double LumaPsnr(const uint8_t* y, const std::vector<Pixel32>& expected, const std::vector<bool>& still) {
+  double squares = 0;
+  long count = 0;
+  for (int row = 0; row < kScreenHeight; ++row)
+    for (int x = 0; x < kScreenWidth; ++x) {
+      if (!still[(row / kIconSize) * kBlocksAcross + x / kIconSize]) continue;
+      const double d = y[(size_t)row * kScreenWidth + x] - Luma(expected[(size_t)row * kScreenWidth + x]);
+      squares += d * d;
+      ++count;
+    }
+  const double mse = squares / (double)count;
+  return mse > 0 ? 10 * std::log10(255.0 * 255.0 / mse) : 99;
+}
+
 int CheckFrames(const char* format, const char* sheet, int frames) {
   std::vector<Pixel32> expected;
   std::vector<bool> still;
-  if (!ExpectedPicture(sheet, &expected, &still)) {
+  if (!ExpectedPicture(sheet, false, &expected, &still)) {
     std::fprintf(stderr, "share_check: no frames from the test pattern\n");
     return 2;
   }
@@ -146,17 +168,7 @@ int CheckFrames(const char* format, const char* sheet, int frames) {
       if (compared < kBlocksAcross * kBlocksDown * 3 / 4) return 1;
     } else {
       if (bytes.size() < (size_t)kScreenPixels) return 1;
-      double squares = 0;
-      long count = 0;
-      for (int y = 0; y < kScreenHeight; ++y)
-        for (int x = 0; x < kScreenWidth; ++x) {
-          if (!still[(y / kIconSize) * kBlocksAcross + x / kIconSize]) continue;
-          const double d = bytes[(size_t)y * kScreenWidth + x] - Luma(expected[(size_t)y * kScreenWidth + x]);
-          squares += d * d;
-          ++count;
-        }
-      const double mse = squares / (double)count;
-      const double psnr = mse > 0 ? 10 * std::log10(255.0 * 255.0 / mse) : 99;
+      const double psnr = LumaPsnr(bytes.data(), expected, still);
       if (psnr < worst) worst = psnr;
     }
   }
@@ -197,12 +209,71 @@ int CheckCount(int frames) {
   return n == frames ? 0 : 1;
 }
 
+// A recording: decodes to the end, `frames` +- 3 frames of 640 x 480 (-1:
+// any), with rising times, `seconds` +- 0.2 s long (-1: any), every frame's luma within 38 dB
+// of the shown mosaic (the sheet given), or changing frames (sheet "-",
+// a moving camera).
+int CheckFile(const char* sheet, const char* path, int frames, double seconds) {
+  std::vector<Pixel32> expected;
+  std::vector<bool> still;
+  const bool compare = std::strcmp(sheet, "-") != 0;
+  if (compare && !ExpectedPicture(sheet, true, &expected, &still)) return 2;
+  gchar* location = g_strescape(path, nullptr);
+  const std::string description = std::string("filesrc location=\"") + location +
+                                  "\" ! decodebin ! video/x-raw,format=I420,width=640,height=480 ! appsink name=sink sync=false";
+  g_free(location);
+  GError* error = nullptr;
+  GstElement* pipeline = gst_parse_launch(description.c_str(), &error);
+  if (!pipeline) return 2;
+  gst_element_set_state(pipeline, GST_STATE_PLAYING);
+  GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
+  int count = 0, distinct = 0;
+  double worst = 99;
+  GstClockTime last = GST_CLOCK_TIME_NONE, end = 0;
+  bool rising = true;
+  std::vector<uint8_t> previous;
+  while (GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), 10 * GST_SECOND)) {
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    const GstClockTime pts = GST_BUFFER_PTS(buffer);
+    if (last != GST_CLOCK_TIME_NONE && pts <= last) rising = false;
+    last = pts;
+    end = pts + (GST_BUFFER_DURATION_IS_VALID(buffer) ? GST_BUFFER_DURATION(buffer) : 0);
+    GstMapInfo map;
+    gst_buffer_map(buffer, &map, GST_MAP_READ);
+    if (compare) {
+      const double psnr = LumaPsnr(map.data, expected, still);
+      if (psnr < worst) worst = psnr;
+    }
+    if (previous.size() != (size_t)kScreenPixels ||
+        std::memcmp(previous.data(), map.data, kScreenPixels) != 0)
+      ++distinct;
+    previous.assign(map.data, map.data + kScreenPixels);
+    gst_buffer_unmap(buffer, &map);
+    gst_sample_unref(sample);
+    ++count;
+  }
+  const bool reachedEnd = gst_app_sink_is_eos(GST_APP_SINK(sink));
+  gst_object_unref(sink);
+  Stop(pipeline);
+  const double length = (double)end / 1e9;
+  std::printf("share_check: %d frames (%d distinct), %.2f s, worst luma PSNR %.1f dB, times %s, %s\n", count,
+              distinct, length, worst, rising ? "rising" : "NOT rising", reachedEnd ? "to the end" : "NOT to the end");
+  bool ok = reachedEnd && rising && count > 0;
+  if (frames >= 0) ok = ok && std::abs(count - frames) <= 3;
+  if (seconds >= 0) ok = ok && std::fabs(length - seconds) <= 0.2;
+  if (compare) ok = ok && worst >= 38;
+  else ok = ok && distinct > count / 2;
+  return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   gst_init(&argc, &argv);
   if (argc == 4 && std::strcmp(argv[1], "bgrx") == 0) return CheckFrames("BGRx", argv[2], std::atoi(argv[3]));
   if (argc == 4 && std::strcmp(argv[1], "i420") == 0) return CheckFrames("I420", argv[2], std::atoi(argv[3]));
+  if (argc == 6 && std::strcmp(argv[1], "file") == 0)
+    return CheckFile(argv[2], argv[3], std::atoi(argv[4]), std::atof(argv[5]));
   if (argc == 3 && std::strcmp(argv[1], "count") == 0) return CheckCount(std::atoi(argv[2]));
   if (argc == 4 && std::strcmp(argv[1], "rate") == 0) return CheckRate(std::atof(argv[2]), std::atof(argv[3]));
   std::fprintf(stderr, "usage: share_check bgrx|i420 <favicons.jpg> <frames> | rate <seconds> <rate>\n");

@@ -1,6 +1,7 @@
 // The recording: a WebM file with VP8 video, written by a GStreamer
 // pipeline of its own,
-//   appsrc ! videoconvert ! vp8enc ! webmmux ! filesink
+//   appsrc ! videoconvert ! queue ! vp8enc ! webmmux ! filesink
+// (the queue puts the encoder on a thread of its own, beside the conversion)
 // VP8 and WebM come with gstreamer1.0-plugins-good, which the camera needs
 // anyway, so recording never depends on an encoder that may be missing. The
 // encoder is set for real time: it must keep up with the camera on a slow
@@ -23,7 +24,7 @@ namespace {
 
 // Pictures waiting for the encoder before a new one is dropped: enough to
 // ride out a slow frame, few enough that the recording stays current.
-constexpr guint64 kMostWaiting = 3;
+constexpr guint64 kMostWaiting = 10;
 
 struct FileSink {
   GstElement* pipeline = nullptr;
@@ -83,11 +84,12 @@ void* Open(const VideoOutSettings& s, char* failure, size_t size) {
   f->pipeline = gst_pipeline_new("mozeria-recording");
   GstElement* source = Make("appsrc", &missing);
   GstElement* convert = Make("videoconvert", &missing);
+  GstElement* queue = Make("queue", &missing);
   GstElement* encoder = Make("vp8enc", &missing);
   GstElement* muxer = Make("webmmux", &missing);
   GstElement* sink = Make("filesink", &missing);
   if (!missing.empty()) {
-    for (GstElement* e : {source, convert, encoder, muxer, sink})
+    for (GstElement* e : {source, convert, queue, encoder, muxer, sink})
       if (e) gst_object_unref(e);
     std::snprintf(failure, size, "GStreamer's element \"%s\" is not installed", missing.c_str());
     Free(f);
@@ -104,11 +106,14 @@ void* Open(const VideoOutSettings& s, char* failure, size_t size) {
   // Real time, and a quality that keeps the icons' edges: constant quality
   // with a bitrate ceiling well above what the mosaic needs.
   gst_util_set_object_arg(G_OBJECT(encoder), "end-usage", "cq");
-  g_object_set(encoder, "deadline", (gint64)1, "cpu-used", 8, "cq-level", 8, "target-bitrate", 6000000,
-               "keyframe-max-dist", 60, "threads", 2, nullptr);
-  g_object_set(sink, "location", s.path, nullptr);
-  gst_bin_add_many(GST_BIN(f->pipeline), source, convert, encoder, muxer, sink, nullptr);
-  if (!gst_element_link_many(source, convert, encoder, muxer, sink, nullptr)) {
+  // No frames held back for look-ahead: each picture is encoded as it comes.
+  g_object_set(encoder, "deadline", (gint64)1, "cpu-used", 16, "cq-level", 4, "max-quantizer", 24,
+               "target-bitrate", 8000000, "lag-in-frames", 0, "keyframe-max-dist", 60, "threads", 2, nullptr);
+  g_object_set(queue, "max-size-buffers", 10u, "max-size-bytes", 0u, "max-size-time", (guint64)0, nullptr);
+  // Written as fast as it comes: the pictures carry their own times.
+  g_object_set(sink, "location", s.path, "sync", FALSE, nullptr);
+  gst_bin_add_many(GST_BIN(f->pipeline), source, convert, queue, encoder, muxer, sink, nullptr);
+  if (!gst_element_link_many(source, convert, queue, encoder, muxer, sink, nullptr)) {
     std::snprintf(failure, size, "the recording's pipeline would not link");
     Free(f);
     return nullptr;

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# End-to-end runs of "Start recording" under the caller's X server.
+#   record_e2e.sh <case> <build dir> <source dir>
+# Cases: each way of ending a recording (end_menu, end_escape, end_close,
+# end_destroyed, end_sigterm, end_sigint), file_limit (a size limit
+# standing in for a full disk) and unwritable (a videos folder that cannot
+# be made).
+set -u
+case_name=$1 build=$2 source=$3
+mozeria=$build/mozeria
+check=$build/tests/share_e2e/share_check
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+. "$source/tests/support/program_run.sh"
+cp "$source/favicons.jpg" "$work/"
+export HOME=$work/home
+unset XDG_CONFIG_HOME
+mkdir -p "$HOME/.config"
+echo 'XDG_VIDEOS_DIR="$HOME/Filme"' >"$HOME/.config/user-dirs.dirs"
+
+# The seventh entry of the window's menu: "Start recording", then "Stop recording".
+choose_record() {
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
+  sleep 0.5
+  xdotool key Down Down Down Down Down Down Down Return
+}
+await() {
+  for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+said() { grep -q "$1" "$work/$2"; }
+title_starts() { case "$(xdotool getwindowname "$window" 2>/dev/null)" in "$1"*) return 0 ;; esac; return 1; }
+start_recording() {
+  program_start "$work" "$mozeria"
+  window_wait "start"
+  sleep 0.5
+  choose_record
+  # Watched closely: the recording's length is measured from this line.
+  for _ in $(seq 500); do said "^Mozeria: recording into" stdout && return 0; sleep 0.02; done
+  cat "$work/stdout" "$work/stderr" >&2
+  fail "no recording"
+}
+recorded_file() { sed -n 's/^Mozeria: recorded [0-9:]* into "\(.*\)".*$/\1/p' "$work/stdout"; }
+# The file named when the recording stopped, in the videos folder, decoding
+# to its end; with a sheet, every frame checked against the mosaic.
+check_file() {
+  local file
+  file=$(recorded_file)
+  case "$file" in
+    "$HOME/Filme/Mozeria "[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]" "[0-9][0-9]-[0-9][0-9]-[0-9][0-9].webm) ;;
+    *) cat "$work/stdout" "$work/stderr" >&2; fail "no file named on stdout" ;;
+  esac
+  "$check" file "$1" "$file" "$2" "$3" || fail "the file does not decode as recorded"
+}
+
+case "$case_name" in
+  end_menu | end_escape | end_close | end_destroyed | end_sigterm | end_sigint)
+    start_recording
+    # Three seconds from the line that named the file: the signal ends it
+    # at once, so that case checks the length and every frame too.
+    sleep 3
+    title_starts "Mozeria (recording 0:0" || fail "title: $(xdotool getwindowname "$window")"
+    case "$case_name" in
+      end_menu) choose_record; await said "^Mozeria: recorded" stdout || fail "not stopped"; xdotool key Escape ;;
+      end_escape) xdotool key Escape ;;
+      end_close) "$build/tests/app_x11/x11_close" "$window" ;;
+      end_destroyed) "$build/tests/app_x11/x11_close" --destroy "$window" ;;
+      end_sigterm) kill -TERM "$pid" ;;
+      end_sigint) kill -INT "$pid" ;;
+    esac
+    program_finish
+    [ "$status" -eq 0 ] || { cat "$work/stderr" >&2; fail "status $status"; }
+    cat "$work/stdout"
+    if [ "$case_name" = end_sigterm ]; then
+      # Frames the encoder had no time for are dropped, and said: on a
+      # machine too busy for it the file holds the rest, and its length
+      # ends at the last one kept.
+      dropped=$(sed -n 's/^Mozeria: recorded .*, \([0-9]*\) frames\{0,1\} dropped$/\1/p' "$work/stdout")
+      if [ -z "$dropped" ]; then
+        check_file "$source/favicons.jpg" 90 3
+      else
+        check_file "$source/favicons.jpg" $((90 - dropped)) -1
+      fi
+    else
+      check_file - -1 -1
+    fi
+    ;;
+  file_limit)
+    # A size limit stops the recording with a line; the program goes on,
+    # and what was written plays.
+    ulimit -f 400
+    start_recording
+    await title_starts "Mozeria (recording 0:0" || fail "title: $(xdotool getwindowname "$window")"
+    await said "^Mozeria: the recording .* stopped: " stderr || { cat "$work/stderr" >&2; fail "no line"; }
+    await title_starts "Mozeria" || fail "title"
+    title_starts "Mozeria (recording" && fail "still recording"
+    kill -0 "$pid" || fail "the program ended"
+    xdotool key Escape
+    program_finish
+    [ "$status" -eq 0 ] || fail "status $status"
+    check_file - -1 -1
+    ;;
+  unwritable)
+    echo 'XDG_VIDEOS_DIR="/proc/mozeria-videos"' >"$HOME/.config/user-dirs.dirs"
+    program_start "$work" "$mozeria"
+    window_wait "start"
+    sleep 0.5
+    choose_record
+    await said "^Mozeria: can't record in \"/proc/mozeria-videos\": " stderr || { cat "$work/stderr" >&2; fail "no line"; }
+    sleep 0.3
+    [ "$(xdotool getwindowname "$window")" = "Mozeria" ] || fail "title: $(xdotool getwindowname "$window")"
+    xdotool key Escape
+    program_finish
+    [ "$status" -eq 0 ] || fail "status $status"
+    ;;
+  *) fail "unknown case $case_name" ;;
+esac
+echo "ok: $case_name"
