@@ -112,7 +112,9 @@ case "$case_name" in
       [ -n "$program" ] || fail "no program process under the watcher"
       kill -TERM "$pid"
       finish no_dialog
-      [ "$status" -eq $((128 + 15)) ] || fail "status $status, not ended by SIGTERM"
+      # SIGTERM, passed on, ends the program through its own shut-down, as
+      # closing its window does: status 0, and no dialog.
+      [ "$status" -eq 0 ] || fail "status $status, not ended through the shut-down"
       kill -0 "$program" 2>/dev/null && { kill -9 "$program"; fail "the program outlived the watcher"; }
       [ -z "$(windows_of_type NORMAL)" ] || fail "the window stayed"
     fi
