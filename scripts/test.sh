@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: a normal build, then the same tests
 # under AddressSanitizer and UndefinedBehaviorSanitizer, then the threaded
-# tests under ThreadSanitizer.
+# tests under ThreadSanitizer, then every test on the scalar kernels alone
+# (the fallback of processors without SSE2 or AVX2).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
@@ -24,3 +25,6 @@ ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=halt_on_error=1:print
 
 build build-tsan -DMOZERIA_SANITIZE=thread -DMOZERIA_TESTS=ON -DMOZERIA_BENCH=OFF
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L tsan
+
+build build-scalar -DMOZERIA_SCALAR_KERNELS=ON -DMOZERIA_TESTS=ON -DMOZERIA_BENCH=OFF
+ctest --test-dir build-scalar --output-on-failure -j "$jobs"
