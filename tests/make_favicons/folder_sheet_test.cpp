@@ -228,7 +228,7 @@ TEST(MakeFaviconsFrom, SameImagesGiveTheSameSheet) {
   ASSERT_EQ(first.status, 0) << first.err;
   ASSERT_EQ(second.status, 0) << second.err;
   EXPECT_EQ(ReadFile(out.path + "/one.jpg"), ReadFile(out.path + "/two.jpg"));
-  EXPECT_EQ(first.err, "make_favicons: skipped zz-broken.png: Unrecognized image file format\n");
+  EXPECT_EQ(first.err, "mozeria-make-sheet: skipped zz-broken.png: Unrecognized image file format\n");
   for (const char* said : {"read 40 images from", "(1 files skipped)", "note: only 40 distinct icons",
                            "wrote " /* the file */, "1024 x 80 pixels",
                            "\ndistance from the 35937 grid colours to the nearest icon (1 to 319): worst ",
@@ -254,10 +254,10 @@ TEST(MakeFaviconsFrom, NothingUsableIsSaidAndNothingIsWritten) {
     std::string lastLine;
     int lines;
   } cases[] = {
-      {folder.path + "/missing", "make_favicons: can't read the folder \"" + folder.path + "/missing\": No such file or directory\n", 1},
-      {folder.path + "/a-file", "make_favicons: \"" + folder.path + "/a-file\" is not a folder\n", 1},
-      {folder.path + "/empty", "make_favicons: no usable image in \"" + folder.path + "/empty\"\n", 1},
-      {folder.path + "/junk", "make_favicons: no usable image in \"" + folder.path + "/junk\"\n", 2},
+      {folder.path + "/missing", "mozeria-make-sheet: can't read the folder \"" + folder.path + "/missing\": No such file or directory\n", 1},
+      {folder.path + "/a-file", "mozeria-make-sheet: \"" + folder.path + "/a-file\" is not a folder\n", 1},
+      {folder.path + "/empty", "mozeria-make-sheet: no usable image in \"" + folder.path + "/empty\"\n", 1},
+      {folder.path + "/junk", "mozeria-make-sheet: no usable image in \"" + folder.path + "/junk\"\n", 2},
   };
   for (const Case& c : cases) {
     WriteText(out, "the old sheet");
