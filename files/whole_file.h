@@ -29,7 +29,8 @@ bool WholeFileBegin(WholeFile* file, const std::string& path, mode_t mode);
 // Flushes and closes the stream; with `durable`, the contents reach the disk
 // first (fsync), so that a crash after the rename cannot leave an empty file.
 // False with errno set (EFBIG past a file-size limit, ENOSPC, EIO, ...); the
-// temporary is then removed.
+// temporary is then removed. A write to the stream that already failed is
+// told by its own errno at the time; here it only shows as EIO.
 bool WholeFileClose(WholeFile* file, bool durable);
 
 // Gives the closed temporary its final name `path`. With `replace` whatever
