@@ -24,20 +24,6 @@ const char* KindOf(mode_t mode) {
   return "it is not a regular file";
 }
 
-// The link's text; a relative one counts from the link's own folder.
-bool LinkTarget(const std::string& link, std::string* target) {
-  std::vector<char> text(PATH_MAX + 1);
-  const ssize_t n = readlink(link.c_str(), text.data(), text.size());
-  if (n < 0 || (size_t)n >= text.size()) {
-    if (n >= 0) errno = ENAMETOOLONG;
-    return false;
-  }
-  *target = std::string(text.data(), (size_t)n);
-  const size_t slash = link.rfind('/');
-  if ((*target)[0] != '/' && slash != std::string::npos) *target = link.substr(0, slash + 1) + *target;
-  return true;
-}
-
 }  // namespace
 
 bool ReplaceTarget(const std::string& path, std::string* target, mode_t* mode, std::string* why) {
@@ -105,4 +91,17 @@ bool ReplaceFile(const std::string& path, const void* data, size_t size, std::st
   ok = ok && WholeFileClose(&file, true) && WholeFilePlace(&file, target, true);
   if (!ok) *why = std::strerror(errno);
   return ok;
+}
+
+bool LinkTarget(const std::string& link, std::string* target) {
+  std::vector<char> text(PATH_MAX + 1);
+  const ssize_t n = readlink(link.c_str(), text.data(), text.size());
+  if (n < 0 || (size_t)n >= text.size()) {
+    if (n >= 0) errno = ENAMETOOLONG;
+    return false;
+  }
+  const std::string named(text.data(), (size_t)n);
+  const size_t slash = link.rfind('/');
+  *target = named[0] != '/' && slash != std::string::npos ? link.substr(0, slash + 1) + named : named;
+  return true;
 }

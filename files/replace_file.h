@@ -24,3 +24,8 @@ bool ReplaceTarget(const std::string& path, std::string* target, mode_t* mode, s
 // one gets 0666 less the umask. False with one phrase in `why`, the old
 // file untouched and nothing left behind.
 bool ReplaceFile(const std::string& path, const void* data, size_t size, std::string* why);
+
+// The file a symbolic link names: its text, a relative one counted from the
+// link's own folder. `target` may be `link` itself. False with errno set
+// when `link` is no link or cannot be read.
+bool LinkTarget(const std::string& link, std::string* target);

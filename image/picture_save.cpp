@@ -4,13 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include <glib.h>
 
+#include "files/replace_file.h"
 #include "files/whole_file.h"
 #include "image/png_writer.h"
 
@@ -21,17 +20,6 @@ constexpr int kMostNumbers = 1000;
 
 void SayCannot(const char* what, const std::string& where, const std::string& why) {
   std::fprintf(stderr, "Mozeria: can't save the picture %s \"%s\": %s\n", what, where.c_str(), why.c_str());
-}
-
-// What a link names, for saying so; a relative one counts from its folder.
-std::string LinkText(const std::string& link) {
-  std::vector<char> text(PATH_MAX + 1);
-  const ssize_t n = readlink(link.c_str(), text.data(), text.size() - 1);
-  if (n <= 0) return "";
-  std::string target(text.data(), (size_t)n);
-  const size_t slash = link.rfind('/');
-  if (target[0] != '/' && slash != std::string::npos) target = link.substr(0, slash + 1) + target;
-  return target;
 }
 
 // `folder` and every folder above it, made where missing, as mkdir -p does;
@@ -49,11 +37,11 @@ bool MakeFolders(const std::string& folder, std::string* why) {
         return false;
       }
       if (stat(part.c_str(), &info) != 0) {
-        const std::string target = errno == ENOENT && lstat(part.c_str(), &info) == 0 && S_ISLNK(info.st_mode)
-                                       ? LinkText(part)
-                                       : "";
-        if (target.empty())
-          *why = std::strerror(errno);
+        const int missing = errno;
+        std::string target;
+        if (!(missing == ENOENT && lstat(part.c_str(), &info) == 0 && S_ISLNK(info.st_mode) &&
+              LinkTarget(part, &target)))
+          *why = std::strerror(missing);
         else if (part == folder)
           *why = "it is a link to \"" + target + "\", which does not exist";
         else
@@ -70,6 +58,7 @@ bool MakeFolders(const std::string& folder, std::string* why) {
 }
 
 }  // namespace
+
 std::string PictureFolder() {
   // The user may have moved the folder since the last save.
   g_reload_user_special_dirs_cache();

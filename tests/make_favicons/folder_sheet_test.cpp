@@ -3,12 +3,10 @@
 // file) by running the tool.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 #include "mosaic/mosaic.h"
 #include "folder_sheet.h"
@@ -17,6 +15,7 @@
 #include "image_files.h"
 #include "sheet_palette.h"
 #include "spread_choice.h"
+#include "tool_run.h"
 
 namespace {
 
@@ -34,13 +33,6 @@ IconPalette ProgramPalette(const std::string& path) {
   IconPalette p = MosaicPalette();
   ImageSlotFree(kSheetSlot);
   return p;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // ---- The choice ------------------------------------------------------------------
@@ -190,21 +182,6 @@ TEST_F(FolderSheetTest, MoreThanFitsChoosesTheSpreadOnes) {
 }
 
 // ---- The command line -----------------------------------------------------------------
-
-struct ToolRun {
-  int status;
-  std::string out, err;
-};
-
-ToolRun Tool(const std::string& arguments) {
-  TempFolder logs;
-  const std::string command = std::string(MAKE_FAVICONS) + " " + arguments + " >" + logs.path + "/out 2>" +
-                              logs.path + "/err";
-  const int raw = std::system(command.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(logs.path + "/out"), ReadFile(logs.path + "/err")};
-}
-
-int Lines(const std::string& text) { return (int)std::count(text.begin(), text.end(), '\n'); }
 
 // The same images give the same file, byte for byte, whatever order the
 // folder lists them in; the report names what was left out and compares

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +10,7 @@
 #include <cstring>
 #include <set>
 
+#include "files/replace_file.h"
 #include "sheet_codec.h"
 #include "sheet_design.h"
 #include "sheet_palette.h"
@@ -31,9 +31,9 @@ std::string WhyNotAFile(const std::string& full, const struct stat& link) {
       return S_ISDIR(target.st_mode) ? "a link to a folder (links to folders are not followed)"
                                      : "a link to something that is not a regular file";
     if (errno != ENOENT) return std::strerror(errno);  // a loop of links, say
-    char text[PATH_MAX];
-    const ssize_t n = readlink(full.c_str(), text, sizeof text - 1);
-    return "a link to \"" + std::string(text, n > 0 ? (size_t)n : 0) + "\", which does not exist";
+    std::string named;
+    if (!LinkTarget(full, &named)) return std::strerror(errno);
+    return "a link to \"" + named + "\", which does not exist";
   }
   if (S_ISFIFO(link.st_mode)) return "a pipe, not a file";
   if (S_ISSOCK(link.st_mode)) return "a socket, not a file";
