@@ -2,46 +2,25 @@
 // a file in place, that a failed write (a file-size limit) leaves nothing,
 // the temporary's name and the new file's permission bits.
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "files/replace_file.h"
 #include "files/whole_file.h"
+#include "folder_contents.h"
 
 namespace {
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Every name in the folder, hidden ones too, sorted.
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (const dirent* e = readdir(dir))
-      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
-    closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 class WholeFileTest : public ::testing::Test {
  protected:
@@ -87,7 +66,7 @@ TEST_F(WholeFileTest, PlacingReplacesOrKeepsAndLeavesNoTemporary) {
       WholeFileAbandon(&file);
     }
     EXPECT_EQ(ReadText(path), c.contents);
-    EXPECT_EQ(Names(folder), std::vector<std::string>{"picture.png"});
+    EXPECT_EQ(Listing(folder), std::vector<std::string>{"picture.png"});
   }
 }
 
@@ -122,7 +101,7 @@ TEST_F(WholeFileTest, WriteOverASizeLimitFailsAndLeavesTheOldFile) {
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(ReadText(path), "old");
-  EXPECT_EQ(Names(folder), std::vector<std::string>{"sheet.jpg"});
+  EXPECT_EQ(Listing(folder), std::vector<std::string>{"sheet.jpg"});
 }
 
 // The temporary is hidden and beside the file, also for a name at the
@@ -137,7 +116,7 @@ TEST_F(WholeFileTest, TemporaryIsHiddenBesideAndModesAreKept) {
   EXPECT_EQ(name[0], '.');
   EXPECT_LE(name.size(), (size_t)NAME_MAX);
   WholeFileAbandon(&file);
-  EXPECT_TRUE(Names(folder).empty());
+  EXPECT_TRUE(Listing(folder).empty());
 
   const mode_t old = umask(027);
   struct Case {

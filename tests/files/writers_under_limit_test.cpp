@@ -3,7 +3,6 @@
 // line on standard error and status 1, instead of being ended by SIGXFSZ,
 // and leave the folder as it was: the old file intact, no temporary.
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -15,37 +14,16 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "folder_contents.h"
 #include "image/picture_save.h"
 
 namespace {
 
 // Far below any file these write, far above their one line on stderr.
 constexpr rlim_t kLimit = 1000;
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Every name in the folder, hidden ones too, sorted, with its contents.
-std::vector<std::string> Listing(const std::string& folder) {
-  std::vector<std::string> entries;
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (const dirent* e = readdir(dir)) {
-      const std::string name = e->d_name;
-      if (name != "." && name != "..") entries.push_back(name + "=" + ReadText(folder + "/" + name));
-    }
-    closedir(dir);
-  }
-  std::sort(entries.begin(), entries.end());
-  return entries;
-}
 
 struct ChildRun {
   bool exited;
@@ -112,13 +90,13 @@ TEST(WritersUnderASizeLimit, FailTheWriteWithOneLineAndLeaveTheFolderAsItWas) {
     SCOPED_TRACE(c.what);
     const std::string folder = MakeTemp("written");
     for (const std::string& name : c.oldFiles) std::ofstream(folder + "/" + name) << "old";
-    const std::vector<std::string> before = Listing(folder);
+    const std::vector<std::string> before = Listing(folder, true);
     const ChildRun run = UnderLimit(logs, [&] { c.body(folder); });
     EXPECT_TRUE(run.exited) << "ended by signal " << run.status;
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_NE(run.err.find(": File too large\n"), std::string::npos) << run.err;
-    EXPECT_EQ(Listing(folder), before);
+    EXPECT_EQ(Listing(folder, true), before);
     std::system(("rm -rf '" + folder + "'").c_str());
   }
   std::system(("rm -rf '" + images + "' '" + logs + "'").c_str());

@@ -4,10 +4,8 @@
 // walked to the bottom.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,17 +17,6 @@
 #include "tool_run.h"
 
 namespace {
-
-bool MakeSocket(const std::string& path) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (fd < 0 || path.size() >= sizeof address.sun_path) return false;
-  path.copy(address.sun_path, path.size());
-  const bool made = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  close(fd);
-  return made;
-}
 
 bool Png(const std::string& path, uint32_t argb) {
   WriteImage(path, "png", 16, 16, Solid(argb));

@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "ico_entry.h"
 #include "icon_reader.h"
 #include "image_files.h"
+#include "tool_run.h"
 
 namespace {
 
@@ -113,13 +112,6 @@ TEST(IconReader, FilesThatShowNothingAreRefusedWithAReason) {
   EXPECT_EQ(why, "wholly transparent");
 }
 
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 uint32_t Crc32(const std::string& bytes) {
   uint32_t crc = 0xFFFFFFFFu;
   for (unsigned char b : bytes) {
@@ -149,7 +141,7 @@ std::string DeclaringPng(uint32_t width, uint32_t height) {
 // marker of its own, right after the start of the image.
 std::string JpegWithInnerEnd(const std::string& path) {
   WriteImage(path, "jpeg", 40, 40, Solid(0xFF8040C0));
-  const std::string jpeg = Bytes(path);
+  const std::string jpeg = ReadFile(path);
   const std::string segment = std::string("\xFF\xE1\x00\x08\xFF\xD8\xFF\xD9", 8) + "xx";
   return jpeg.substr(0, 2) + segment + jpeg.substr(2);
 }
@@ -163,7 +155,7 @@ TEST(IconReader, FilesCutShortEmptyOrTooLargeAreRefusedBeforeDecoding) {
   const std::string png = "cut short: the file ends before the end of its PNG image";
   const std::string jpeg = "cut short: the file ends before the end of its JPEG image";
   auto cut = [](const std::string& path, long keep) {
-    const std::string bytes = Bytes(path);
+    const std::string bytes = ReadFile(path);
     WriteText(path, bytes.substr(0, keep < 0 ? bytes.size() + keep : keep));
   };
   struct Case {
@@ -176,7 +168,7 @@ TEST(IconReader, FilesCutShortEmptyOrTooLargeAreRefusedBeforeDecoding) {
       {"cut.jpg", [&](auto& p) { WriteImage(p, "jpeg", 40, 40, Solid(0xFF8040C0)); cut(p, -2); }, jpeg},
       {"thumbnail.jpg", [&](auto& p) { WriteText(p, JpegWithInnerEnd(p)); }, ""},
       {"thumbnail-cut.jpg", [&](auto& p) { WriteText(p, JpegWithInnerEnd(p)); cut(p, -2); }, jpeg},
-      {"trailing.jpg", [&](auto& p) { WriteImage(p, "jpeg", 40, 40, Solid(0xFF8040C0)); WriteText(p, Bytes(p) + "junk"); }, ""},
+      {"trailing.jpg", [&](auto& p) { WriteImage(p, "jpeg", 40, 40, Solid(0xFF8040C0)); WriteText(p, ReadFile(p) + "junk"); }, ""},
       {"cut.bmp", [&](auto& p) { WriteImage(p, "bmp", 16, 16, Solid(0xFF123456)); cut(p, 200); },
        "cut short: the file ends before the end of its bitmap"},
       {"empty.png", [](auto& p) { WriteText(p, ""); }, "an empty file"},

@@ -4,10 +4,8 @@
 // its file and stays a link; without --out the sheet goes to the user's own
 // sheet, its folder made.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <functional>
@@ -18,17 +16,6 @@
 #include "tool_run.h"
 
 namespace {
-
-bool MakeSocket(const std::string& path) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (fd < 0 || path.size() >= sizeof address.sun_path) return false;
-  path.copy(address.sun_path, path.size());
-  const bool made = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  close(fd);
-  return made;
-}
 
 mode_t KindAt(const std::string& path) {
   struct stat info;

@@ -1,5 +1,6 @@
 // Running the sheet tool as a user would, for the tests of its command line:
-// its status and what it said on each stream.
+// its status and what it said on each stream; and what those tests read and
+// make around it.
 #pragma once
 
 #include <string>
@@ -17,3 +18,7 @@ std::string ReadFile(const std::string& path);
 
 // The number of lines in `text`.
 int Lines(const std::string& text);
+
+// A socket bound at `path` (then closed): an entry that is no file. False
+// when it cannot be made there.
+bool MakeSocket(const std::string& path);
