@@ -15,7 +15,8 @@ struct Call {
   int64_t a, b;      // up to two arguments worth checking, call-specific
 };
 
-// Clears the call record and every failure switch.
+// Clears the call record and every failure switch, and forgets every
+// console control handler.
 void Reset();
 
 // Appends a call to the record (a fixed array; calls past its end are not
