@@ -167,7 +167,8 @@ void Reconcile() {
     want = wanted;
   }
   if (!bus) {
-    if (noBus) Settle();
+    // Nothing is held before the connection is made: a release is done.
+    if (noBus || !want) Settle();
     return;  // still connecting: the connection's end comes back here
   }
   if (releasing) return;
