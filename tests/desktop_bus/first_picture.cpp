@@ -88,16 +88,19 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   if (!w) {
     std::fprintf(stderr, "first_picture: no window\n");
+    XCloseDisplay(display);
     return 1;
   }
   const double appeared = NowMs();
   while (NowMs() < end) {
     if (ShowsPicture(display, w, a)) {
       std::printf("first picture %.0f ms after the window appeared\n", NowMs() - appeared);
+      XCloseDisplay(display);
       return 0;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   std::fprintf(stderr, "first_picture: no picture\n");
+  XCloseDisplay(display);
   return 1;
 }
