@@ -13,7 +13,9 @@ int DisplayStart(const char* title, int width, int height, int windowed);
 
 // Start-up in its fixed order: camera, display, camera image, icon sheet,
 // palette, quit flag. A display that cannot be opened ends the program here
-// (status 1, one line on standard error); so does a bad icon sheet.
+// (status 1, one line on standard error); so does a bad icon sheet. From the
+// display on, a request from outside to end the program (SIGINT, SIGHUP,
+// SIGTERM) sets the quit flag, as closing the window does.
 void AppStart();
 
 // Whether the main loop ends before its next pass: Escape down now or
@@ -23,8 +25,10 @@ bool AppShouldStop();
 // One pass of the main loop: grab, compose, present.
 void AppPass();
 
-// Frees every occupied slot in ascending order, closes the display and ends
-// the process with status 0.
+// The one way the program ends once it runs, whatever ended the loop
+// (Escape, the window closed, a request from outside): frees every occupied
+// slot in ascending order, closes the display and ends the process with
+// status 0 (after a request from outside, as that request ends a process).
 [[noreturn]] void AppShutdown();
 
 // The whole program: start-up, the main loop until it should stop, shut-down.

@@ -37,6 +37,8 @@ const char kUsage[] =
     "  1                   favicons.jpg is missing, broken or too small, or no\n"
     "                      display can be opened (one line on standard error says\n"
     "                      which; started from the menu, a dialog shows it too)\n"
+    "  130, 129, 143       ended by SIGINT (Ctrl+C), SIGHUP or SIGTERM, each of which\n"
+    "                      closes Mozeria as its window's Close does first\n"
     "\n"
     "Options:\n"
     "  --help              show this help and exit\n"

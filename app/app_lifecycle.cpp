@@ -12,6 +12,24 @@
 namespace {
 const char kTitle[] = "Mozeria";
 const char kSheetFile[] = "favicons.jpg";
+
+// A request from outside to end the program (Ctrl+C at its terminal, the
+// terminal going away, the session ending) ends it as closing its window
+// does: the loop ends after the current pass and shut-down gives back what
+// the program holds. Runs on the main thread, from the window's message pump.
+BOOL AppEndRequested(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      quitFlag = 1;
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
 }  // namespace
 
 int DisplayStart(const char* title, int width, int height, int windowed) {
@@ -27,6 +45,11 @@ void AppStart() {
   // camera and the reason, else here.
   if (!CameraStart() && CameraFailure())
     std::fprintf(stderr, "Mozeria: %s; showing a black picture\n", CameraFailure());
+
+  // From the window on, the program holds what the desktop must get back
+  // (the window, the screen saver held off): a request to end goes through
+  // shut-down. Before, during the camera's dialog, it ends the program at once.
+  SetConsoleCtrlHandler(AppEndRequested, TRUE);
 
   if (!DisplayStart(kTitle, kScreenWidth, kScreenHeight, 1)) {
     // Running on without a window would leave nothing to see and no way to

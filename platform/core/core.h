@@ -13,10 +13,10 @@
 #include "platform/win32.h"
 
 // ============================================================================
-// Process: the words for an error code
+// Process: the words for an error code, the console control handlers
 // ============================================================================
 // What the core's process calls offer devices: the words FormatMessageA gives
-// for a last-error code.
+// for a last-error code, and a reset of the console control handlers.
 namespace core {
 
 // From now on FormatMessageA gives `text` for `code` (never for 0, which is
@@ -26,6 +26,10 @@ void SetErrorText(DWORD code, const char* text);
 const char* ErrorText(DWORD code);
 // Forgets every code's words.
 void ForgetErrorTexts();
+
+// Forgets every console control handler, and the device stops taking the
+// requests to end the process (the simulated platform's reset).
+void ForgetConsoleHandlers();
 
 }  // namespace core
 

@@ -31,8 +31,9 @@ bool CallFails(const char* name);
 // ============================================================================
 // Process: threads, sleeps, the end
 // ============================================================================
-// What a device owes the core's process calls (core/process.cpp): starting a
-// thread, sleeping, and a say before the process ends.
+// What a device owes the core's process calls (core/process.cpp,
+// core/console_events.cpp): starting a thread, sleeping, a say before the
+// process ends, and the requests from outside to end it.
 namespace device {
 
 // Runs start(parameter) on a thread of its own (stackSize 0: the usual size),
@@ -44,8 +45,21 @@ void Sleep(DWORD milliseconds);
 
 // ExitProcess is about to end the process at once with `exitCode`. The
 // device may end it its own way instead (never by returning to the caller
-// of ExitProcess).
+// of ExitProcess): after a request to end arrived, ExitProcess(0) ends the
+// process as that request would have (SetConsoleCtrlHandler, win32.h).
 void ProcessEnding(UINT exitCode);
+
+// ---- Requests from outside to end the process (SetConsoleCtrlHandler) ------
+// From now on (watch) the requests to end the process are taken, to be
+// handed over as console control events; or (not watch) they end it as they
+// did before. A request the process was started ignoring stays ignored.
+void WatchConsoleEvents(bool watch);
+// The latest request that arrived and has not been handed over yet; false
+// when there is none. Main thread only.
+bool NextConsoleEvent(DWORD* event);
+// No handler took `event`: the process ends at once, as the request alone
+// would have ended it.
+[[noreturn]] void EndByConsoleEvent(DWORD event);
 
 }  // namespace device
 

@@ -68,6 +68,7 @@ void core::DropMessagesOf(HWND window) {
 BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeMsg) {
   if (!message) return FALSE;
   device::PumpEvents();
+  core::DeliverConsoleEvents();
   for (int i = 0; i < queueLength; ++i) {
     if (!Matches(queue[i], window, filterMin, filterMax)) continue;
     *message = queue[i];

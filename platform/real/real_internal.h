@@ -272,6 +272,25 @@ void GtkProgramIdentity();
 }  // namespace real
 
 // ============================================================================
+// Desktop: the session bus
+// ============================================================================
+// The session bus (session_bus.cpp): settled before main, so that neither
+// the libraries that connect to it on their own nor we ever wait on a bus
+// that does not answer.
+namespace real {
+
+// The most the program waits on the session bus at a time: to connect, for
+// an answer to a call, to send a release at the end.
+constexpr int kBusLimitMs = 500;
+
+// The bus's address (g_free it), or null when the process has none: the
+// environment named none and none was found, or the bus did not answer
+// within kBusLimitMs before main.
+gchar* SessionBusAddress();
+
+}  // namespace real
+
+// ============================================================================
 // Desktop: idle inhibition
 // ============================================================================
 // Idle inhibition on the session bus (idle_inhibit_dbus.cpp), beside the X
@@ -279,10 +298,14 @@ void GtkProgramIdentity();
 namespace real {
 
 // Asks the desktop to hold its screen saver and idle actions off (inhibit)
-// or lets them go again. One request at most is held: inhibiting while one
-// is held, or releasing while none is, changes nothing. True when a service
-// holds our request (inhibit) or none is held any more (release). Without a session bus, or with neither service on
-// it, nothing happens and nothing is said. Main thread only.
+// or lets them go again, without waiting on the bus: a thread of its own
+// connects and asks (org.freedesktop.ScreenSaver, else the desktop portal),
+// asks again whenever the service appears or is replaced, and releases with
+// what the service that holds the request gave. Releasing waits until the
+// release is sent, kBusLimitMs at most. One request at most is held:
+// inhibiting while one is wanted, or releasing while none is, changes
+// nothing. False when inhibiting without a session bus; nothing is ever
+// said. Main thread only.
 bool SessionIdleInhibit(bool inhibit);
 
 }  // namespace real

@@ -48,6 +48,7 @@ void Reset() {
     failCount = 0;
   }
   core::ForgetErrorTexts();
+  core::ForgetConsoleHandlers();
 }
 
 void Record(const char* name, int64_t a, int64_t b) {

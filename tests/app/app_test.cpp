@@ -17,7 +17,8 @@ TEST_F(AppTest, StartsInOrderAndShutsDownCleanly) {
   // library is even loaded, and the screen saver goes off last.
   std::vector<std::string> calls = sim::CallNames();
   const char* order[] = {"CoInitialize",    "DSVL_VideoSource",     "BuildGraphFromXMLString",
-                         "Run",             "CreateThread",         "LoadLibraryA",
+                         "Run",             "CreateThread",         "SetConsoleCtrlHandler",
+                         "LoadLibraryA",
                          "DirectDrawCreate", "CreateWindowExA",     "CreateSurface",
                          "GetPixelFormat",  "SystemParametersInfoA"};
   int previous = -1;
@@ -117,6 +118,29 @@ TEST_F(AppTest, WindowCloseEndsTheLoopAfterThePassAndCloseDestroysTheWindow) {
   EXPECT_TRUE(AppShouldStop());
   EXPECT_EQ(Shutdown(), 0u);
   EXPECT_FALSE(sim::ViewWindow(window).exists);
+}
+
+// A request from outside to end the program (Ctrl+C, the terminal going
+// away, the session ending) ends it as closing the window does: after the
+// pass it arrived in, through shut-down, which gives the screen saver back.
+TEST_F(AppTest, RequestToEndFromOutsideEndsTheLoopAsClosingDoes) {
+  for (DWORD event : {CTRL_C_EVENT, CTRL_CLOSE_EVENT, CTRL_LOGOFF_EVENT, CTRL_SHUTDOWN_EVENT}) {
+    SCOPED_TRACE(event);
+    SetUp();
+    AppStart();
+    ASSERT_TRUE(sim::ConsoleEventsWatched());
+    HWND window = DisplayStateView().window;
+    AppPass();
+    sim::SendConsoleEvent(event);
+    EXPECT_FALSE(AppShouldStop()) << "taken by the pass's message pump, not before";
+    AppPass();
+    EXPECT_TRUE(AppShouldStop());
+    EXPECT_FALSE(sim::ScreenSaverActive());
+    EXPECT_EQ(Shutdown(), 0u);
+    EXPECT_FALSE(sim::ViewWindow(window).exists);
+    EXPECT_TRUE(sim::ScreenSaverActive());
+    TearDown();
+  }
 }
 
 TEST_F(AppTest, WithoutCameraFramesEveryPassShowsTheBlackMosaic) {

@@ -14,6 +14,8 @@
 #   normal_end    as menu with the sheet: Escape ends with 0, no dialog
 #   terminated    as menu with the sheet: SIGTERM to the process ends the
 #                 program too, and the process ends by SIGTERM
+#   watcher_killed  as menu with the sheet: the watcher ended by SIGKILL
+#                 (nothing passes a signal on) ends the program too
 set -u
 case_name=$1 build=$2 source=$3 id=$4
 mozeria=$build/mozeria
@@ -98,7 +100,7 @@ case "$case_name" in
     [ "$status" -eq 1 ] || fail "status $status"
     grep -qxF "$message" "$work/stderr" || { cat "$work/stderr" >&2; fail "message"; }
     ;;
-  normal_end | terminated)
+  normal_end | terminated | watcher_killed)
     cp "$source/favicons.jpg" "$work/"
     start GIO_LAUNCHED_DESKTOP_FILE=/x.desktop
     wait_window NORMAL
@@ -107,6 +109,16 @@ case "$case_name" in
       xdotool key Escape
       finish no_dialog
       [ "$status" -eq 0 ] || { cat "$work/stderr" >&2; fail "status $status"; }
+    elif [ "$case_name" = watcher_killed ]; then
+      program=$(pgrep -P "$pid" | head -n 1)
+      [ -n "$program" ] || fail "no program process under the watcher"
+      kill -KILL "$pid"
+      finish
+      # Alive, and not a zombie left to whatever adopted it.
+      alive() { local s; s=$(ps -o stat= -p "$1" 2>/dev/null) && [ "${s#Z}" = "$s" ]; }
+      for _ in $(seq 100); do alive "$program" || break; sleep 0.1; done
+      alive "$program" && { kill -9 "$program"; fail "the program outlived its watcher"; }
+      [ -z "$(windows_of_type NORMAL)" ] || fail "the window stayed"
     else
       program=$(pgrep -P "$pid" | head -n 1)
       [ -n "$program" ] || fail "no program process under the watcher"

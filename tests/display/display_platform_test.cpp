@@ -23,6 +23,62 @@ UINT NextMessage(HWND window) {
   return PeekMessageA(&m, window, 0, 0, PM_REMOVE) ? m.message : 0;
 }
 
+// The requests to end the process reach the console control handlers only
+// through the message pump, on the main thread, latest handler first; one
+// that no handler takes ends the process.
+struct ConsoleCalls {
+  static std::string log;
+  static BOOL Declines(DWORD event) {
+    log += "declines " + std::to_string(event) + ";";
+    return FALSE;
+  }
+  static BOOL Takes(DWORD event) {
+    log += "takes " + std::to_string(event) + ";";
+    return TRUE;
+  }
+};
+std::string ConsoleCalls::log;
+struct Ended {
+  unsigned code;
+};
+
+TEST_F(PlatformTest, ConsoleEventsGoToTheLatestHandlerFromTheMessagePump) {
+  ConsoleCalls::log.clear();
+  EXPECT_FALSE(sim::ConsoleEventsWatched());
+  EXPECT_FALSE(SetConsoleCtrlHandler(nullptr, TRUE));
+  EXPECT_FALSE(SetConsoleCtrlHandler(ConsoleCalls::Takes, FALSE)) << "never added";
+  ASSERT_TRUE(SetConsoleCtrlHandler(ConsoleCalls::Takes, TRUE));
+  ASSERT_TRUE(SetConsoleCtrlHandler(ConsoleCalls::Declines, TRUE));
+  EXPECT_TRUE(sim::ConsoleEventsWatched());
+
+  sim::SendConsoleEvent(CTRL_LOGOFF_EVENT);
+  EXPECT_EQ(ConsoleCalls::log, "") << "held until the pump runs";
+  MSG m;
+  PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);
+  EXPECT_EQ(ConsoleCalls::log, "declines 5;takes 5;");
+  PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);
+  EXPECT_EQ(ConsoleCalls::log, "declines 5;takes 5;") << "each request once";
+
+  // Without a handler that takes it, the request ends the process.
+  ASSERT_TRUE(SetConsoleCtrlHandler(ConsoleCalls::Takes, FALSE));
+  ConsoleCalls::log.clear();
+  sim::SetExitHook([](unsigned code) { throw Ended{code}; });
+  sim::SendConsoleEvent(CTRL_C_EVENT);
+  unsigned code = 0;
+  try {
+    PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);
+  } catch (const Ended& ended) {
+    code = ended.code;
+  }
+  sim::SetExitHook(nullptr);
+  EXPECT_EQ(code, sim::kEndedByConsoleEvent);
+  EXPECT_EQ(ConsoleCalls::log, "declines 0;");
+
+  // The last handler gone, requests are the device's to deal with again.
+  ASSERT_TRUE(SetConsoleCtrlHandler(ConsoleCalls::Declines, FALSE));
+  EXPECT_FALSE(sim::ConsoleEventsWatched());
+}
+
 // Painting waits for the window to be shown, as on Windows: a hidden window
 // that needs it gets it once shown, and again once hidden and shown anew.
 TEST_F(PlatformTest, OnlyAVisibleWindowIsPainted) {

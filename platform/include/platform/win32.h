@@ -136,6 +136,26 @@ void SetLastError(DWORD errorCode);
 DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPSTR buffer,
                      DWORD size, va_list* arguments);
 
+// ---- kernel32: requests from outside to end the process -------------------
+// Ctrl+C at the process's terminal (CTRL_C_EVENT), its terminal going away
+// (CTRL_CLOSE_EVENT), the session ending (CTRL_LOGOFF_EVENT). Until a handler
+// is added, a request ends the process at once, as it always did; a request
+// the process was started ignoring (nohup) stays ignored. Handlers are
+// called latest first until one returns TRUE; on this platform they run on
+// the main thread, from PeekMessageA, not on a thread of their own, so they
+// may touch what the main thread owns. A request that no handler takes ends
+// the process at once. A process that ends with ExitProcess(0) after a
+// request arrived ends, its clean-up done, as the request alone would have
+// ended it: whoever asked (a shell, the session) sees that it was obeyed.
+// FALSE for a null handler, one more than a few, or one not added.
+typedef BOOL (*PHANDLER_ROUTINE)(DWORD ctrlType);
+constexpr DWORD CTRL_C_EVENT = 0;
+constexpr DWORD CTRL_BREAK_EVENT = 1;
+constexpr DWORD CTRL_CLOSE_EVENT = 2;
+constexpr DWORD CTRL_LOGOFF_EVENT = 5;
+constexpr DWORD CTRL_SHUTDOWN_EVENT = 6;
+BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add);
+
 // ---- ole32 ---------------------------------------------------------------
 HRESULT CoInitialize(LPVOID reserved);
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/signalfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -161,9 +162,12 @@ void WatchFatalErrors(const char* title) {
   sigprocmask(SIG_BLOCK, &handled, &previous);
   const int signals = signalfd(-1, &handled, SFD_CLOEXEC);
   std::fflush(nullptr);
+  const pid_t watcher = getpid();
   const pid_t program = signals < 0 ? -1 : fork();
   if (program <= 0) {
-    // The program, or no watcher after all: it runs as it would have.
+    // The program, or no watcher after all: it runs as it would have; the
+    // program is asked to end when its watcher does, however it ends.
+    if (program == 0 && (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != watcher)) raise(SIGTERM);
     sigprocmask(SIG_SETMASK, &previous, nullptr);
     if (program == 0) dup2(pipeEnds[1], STDERR_FILENO);  // the copy is not close-on-exec
     if (signals >= 0) close(signals);

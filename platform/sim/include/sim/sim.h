@@ -15,7 +15,8 @@ struct Call {
   int64_t a, b;      // up to two arguments worth checking, call-specific
 };
 
-// Clears the call record and every failure switch.
+// Clears the call record and every failure switch, and forgets every
+// console control handler.
 void Reset();
 
 // Appends a call to the record (a fixed array; calls past its end are not
@@ -50,5 +51,14 @@ void SetExitHook(void (*hook)(unsigned code));
 // What Sleep does besides being recorded: nothing by default; a test may
 // install a hook, e.g. to hold a thread there until the test lets it go.
 void SetSleepHook(void (*hook)(unsigned milliseconds));
+
+// A request from outside to end the process (CTRL_C_EVENT ...), handed to the
+// console control handlers at the next PeekMessageA; dropped while no
+// handler is added (a real request would end the process then). A request
+// no handler takes ends the process with kEndedByConsoleEvent (through the
+// exit hook).
+void SendConsoleEvent(uint32_t event);
+bool ConsoleEventsWatched();  // a handler is added
+constexpr unsigned kEndedByConsoleEvent = 0xC000013A;  // Windows' STATUS_CONTROL_C_EXIT
 
 }  // namespace sim
