@@ -15,8 +15,14 @@ struct Call {
   int64_t a, b;      // up to two arguments worth checking, call-specific
 };
 
-// Clears the call record and every failure switch.
+// Everything the simulated platform holds, back as it starts: the call
+// record, every failure switch and error text, the display (the defaults of
+// sim/display_sim.h), the camera (sim/camera_sim.h's) and the keyboard
+// (every key up). The hooks below stay as they were set.
 void Reset();
+// Forgets the calls recorded so far and nothing else, so that a test can
+// count the calls of one step.
+void ClearRecord();
 
 // Appends a call to the record (a fixed array; calls past its end are not
 // kept).
