@@ -31,8 +31,9 @@ bool CallFails(const char* name);
 // ============================================================================
 // Process: threads, sleeps, the end
 // ============================================================================
-// What a device owes the core's process calls (core/process.cpp): starting a
-// thread, sleeping, and a say before the process ends.
+// What a device owes the core's process calls (core/process.cpp,
+// core/fatal_end.cpp): starting a thread, sleeping, a say before the process
+// ends, and the line that ends it on a fatal error.
 namespace device {
 
 // Runs start(parameter) on a thread of its own (stackSize 0: the usual size),
@@ -46,6 +47,11 @@ void Sleep(DWORD milliseconds);
 // device may end it its own way instead (never by returning to the caller
 // of ExitProcess).
 void ProcessEnding(UINT exitCode);
+
+// The line just written on standard error (without its line end) is the one
+// that ends the program (EndOnFatalError, launcher.h): whoever watches the
+// program is told which line it was. The process ends right after.
+void FatalLineWritten(const char* line);
 
 }  // namespace device
 

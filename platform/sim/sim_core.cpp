@@ -52,6 +52,7 @@ void Reset() {
   internal::ResetDisplay();
   internal::ResetCamera();
   internal::ResetKeyboard();
+  internal::ResetLauncher();
 }
 
 void ClearRecord() {

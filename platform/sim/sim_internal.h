@@ -7,6 +7,7 @@ namespace internal {
 void ResetDisplay();   // display_sim_screen.cpp
 void ResetCamera();    // dsvl_sim.cpp
 void ResetKeyboard();  // keyboard_sim.cpp
+void ResetLauncher();  // launcher_sim.cpp
 
 }  // namespace internal
 }  // namespace sim

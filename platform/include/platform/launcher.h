@@ -14,5 +14,18 @@
 // titled `title`, and ends with status 1 once the dialog is closed; otherwise
 // it ends as the program did. Signals that end a program (SIGTERM, SIGINT,
 // SIGHUP, SIGQUIT) reaching the watcher are passed on to the program.
-// Started any other way, nothing happens.
+// Started any other way, nothing happens. The dialog's text is the line that
+// EndOnFatalError (or EndAfterFatalLine) marked, with the lines written
+// before it below; without a marked line, the last line written.
 void WatchFatalErrors(const char* title);
+
+// The one way the program ends on a fatal error: writes the line (`format`
+// as printf takes it; the line end is added) on standard error, flushes,
+// marks it for the watcher as the line that ended the program, and ends the
+// process at once with status 1, as ExitProcess(1) does: no static
+// destructor runs, since the camera's threads may be inside their library.
+[[noreturn]] void EndOnFatalError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The same for a line a library has already written on standard error
+// itself (without its line end): only marks it and ends.
+[[noreturn]] void EndAfterFatalLine(const char* line);

@@ -17,8 +17,8 @@ struct Call {
 
 // Everything the simulated platform holds, back as it starts: the call
 // record, every failure switch and error text, the display (the defaults of
-// sim/display_sim.h), the camera (sim/camera_sim.h's) and the keyboard
-// (every key up). The hooks below stay as they were set.
+// sim/display_sim.h), the camera (sim/camera_sim.h's), the keyboard (every
+// key up) and the fatal line. The hooks below stay as they were set.
 void Reset();
 // Forgets the calls recorded so far and nothing else, so that a test can
 // count the calls of one step.
@@ -56,5 +56,9 @@ void SetExitHook(void (*hook)(unsigned code));
 // What Sleep does besides being recorded: nothing by default; a test may
 // install a hook, e.g. to hold a thread there until the test lets it go.
 void SetSleepHook(void (*hook)(unsigned milliseconds));
+
+// The line EndOnFatalError or EndAfterFatalLine last marked as the one that
+// ends the program (its first 511 bytes); empty before any, and after Reset.
+const char* FatalLine();
 
 }  // namespace sim
