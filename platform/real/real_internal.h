@@ -75,6 +75,13 @@ void KeepXErrorHandler();
 bool ScreenVisualFormat(HWND window, DDPIXELFORMAT* format);
 
 // ---- The program's class and icon on a new window (program_identity_sdl.cpp) ----
+// What SetProgramClassAndIcon (launcher.h) gave; null and 0 until then.
+struct ProgramIdentity {
+  const char* applicationId = nullptr;
+  const uint32_t* icon = nullptr;  // iconSize x iconSize words 0xAARRGGBB
+  int iconSize = 0;
+};
+const ProgramIdentity& TheProgramIdentity();  // program_identity.cpp
 void SetProgramIdentity(SDL_Window* window);
 
 // ---- The system menu (system_menu_gtk.cpp) ------------------------------------

@@ -13,6 +13,9 @@ char fatalLine[512] = "";
 }  // namespace
 
 void WatchFatalErrors(const char*) { sim::Record("WatchFatalErrors"); }
+void SetProgramClassAndIcon(const char*, const uint32_t*, int iconSize) {
+  sim::Record("SetProgramClassAndIcon", iconSize);
+}
 
 void device::FatalLineWritten(const char* line) {
   sim::Record("FatalLineWritten");

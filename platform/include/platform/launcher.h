@@ -4,6 +4,17 @@
 // nobody.
 #pragma once
 
+#include <cstdint>
+
+// The program as the desktop knows it, handed over before its first window
+// (and before WatchFatalErrors, whose dialog shows it too): the application
+// id, which the desktop entry names as its StartupWMClass and which every
+// window gets as its class, so that docks group the windows with the entry;
+// and the icon, `iconSize` x `iconSize` words 0xAARRGGBB, top row first,
+// which every window shows. Both are kept as given, not copied: they must
+// last as long as the program. Until then windows get neither.
+void SetProgramClassAndIcon(const char* applicationId, const uint32_t* icon, int iconSize);
+
 // Called first in main. When the desktop started the program (a launcher's
 // variable is set: GIO_LAUNCHED_DESKTOP_FILE for this very process,
 // DESKTOP_STARTUP_ID or XDG_ACTIVATION_TOKEN), standard error is not a
