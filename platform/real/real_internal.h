@@ -85,8 +85,6 @@ const ProgramIdentity& TheProgramIdentity();  // program_identity.cpp
 void SetProgramIdentity(SDL_Window* window);
 
 // ---- The system menu (system_menu_gtk.cpp) ------------------------------------
-// Runs the menu toolkit's pending work; called from the event pump.
-void SystemMenuPump();
 void SystemMenuForget(HWND window);  // the window is going away
 
 }  // namespace real
@@ -262,6 +260,11 @@ namespace real {
 // program's locale as it is. False when there is no X display; the first
 // answer stands. Main thread only.
 bool GtkStart();
+
+// Runs all of GTK's pending work without waiting (the system menu's, and any
+// other GTK window's), once GTK is up; nothing before. The event pump calls
+// it. Main thread only.
+void GtkRunPending();
 
 }  // namespace real
 

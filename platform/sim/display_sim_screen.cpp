@@ -78,7 +78,7 @@ void internal::ResetDisplay() {
   internal::ResetDdraw();
   core::ResetUser32();
   core::ResetDirectDraw();
-  core::ResetModules();
+  core::ResetRunTimeLibraries();
 }
 
 }  // namespace sim
