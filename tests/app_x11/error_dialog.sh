@@ -116,10 +116,12 @@ case "$case_name" in
     ;;
   gio_launch | gio_wrapper)
     command -v gio >/dev/null || { echo "SKIP: gio is not installed"; exit 0; }
-    exec=$mozeria
+    # A name of its own, so that the process is told from the other tests'.
+    ln -s "$mozeria" "$work/mozeria"
+    exec=$work/mozeria
     if [ "$case_name" = gio_wrapper ]; then
       # Runs the program as its child (not exec), then keeps its status.
-      printf '#!/bin/sh\n"%s"\necho $? >"%s/status"\n' "$mozeria" "$work" >"$work/wrapper.sh"
+      printf '#!/bin/sh\n"%s"\necho $? >"%s/status"\n' "$work/mozeria" "$work" >"$work/wrapper.sh"
       chmod +x "$work/wrapper.sh"
       exec=$work/wrapper.sh
     fi
