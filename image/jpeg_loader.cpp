@@ -99,13 +99,21 @@ void ReadJpegFile(const char* path, int32_t* width, int32_t* height, uint8_t** r
   uint64_t bytes = (uint64_t)decoder.image_width * decoder.image_height * 3;
   size_t size = (size_t)bytes;
   uint8_t* buffer = size == bytes ? static_cast<uint8_t*>(std::malloc(size ? size : 1)) : nullptr;
-  if (!buffer) EndOnFatalError("Couldn't allocate %lld bytes for image data", (long long)bytes);
+  // The decode is ours to end from here (and a test's ExitProcess may return
+  // to it by throwing): the exit handler must not look at this frame later.
+  if (!buffer) {
+    decoding = nullptr;
+    EndOnFatalError("Couldn't allocate %lld bytes for image data", (long long)bytes);
+  }
 
   // The file's top scanline goes to the buffer's last row.
   size_t stride = (size_t)w * 3;
   for (int32_t r = 0; r < h; ++r) {
     JSAMPROW row = buffer + (size_t)(h - 1 - r) * stride;
-    if (jpeg_read_scanlines(&decoder, &row, 1) != 1) EndOnFatalError("Failed reading row %d", (int)r);
+    if (jpeg_read_scanlines(&decoder, &row, 1) != 1) {
+      decoding = nullptr;
+      EndOnFatalError("Failed reading row %d", (int)r);
+    }
   }
 
   jpeg_finish_decompress(&decoder);
