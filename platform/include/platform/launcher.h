@@ -15,8 +15,9 @@
 // last as long as the program. Until then windows get neither.
 void SetProgramClassAndIcon(const char* applicationId, const uint32_t* icon, int iconSize);
 
-// Called first in main. When the desktop started the program (a launcher's
-// variable is set: GIO_LAUNCHED_DESKTOP_FILE for this very process,
+// Called first in main (after SetProgramClassAndIcon). When the desktop
+// started the program (a launcher's variable is set: GIO_LAUNCHED_DESKTOP_FILE
+// or GIO_LAUNCHED_DESKTOP_FILE_PID for this very process or its parent,
 // DESKTOP_STARTUP_ID or XDG_ACTIVATION_TOKEN), standard error is not a
 // terminal and there is an X display, the process splits in two: the program
 // runs on, returning from this call, with its standard error passed through
