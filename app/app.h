@@ -1,7 +1,7 @@
 // The program's start-up, main loop and shut-down.
 #pragma once
 
-// Answers --help and --version: prints the usage text or the version on
+// Answers -h (--help) and --version: prints the usage text or the version on
 // standard output and returns true, having opened nothing; the program then
 // ends with status 0. Any other argument is ignored (false). An argument "--"
 // ends the options.

@@ -7,6 +7,7 @@
 #include "display/display.h"
 #include "image/image_table.h"
 #include "image/jpeg_loader.h"
+#include "platform/launcher.h"
 #include "platform/win32.h"
 
 namespace {
@@ -53,10 +54,9 @@ void AppStart() {
 
   if (!DisplayStart(kTitle, kScreenWidth, kScreenHeight, 1)) {
     // Running on without a window would leave nothing to see and no way to
-    // quit but Escape: say why and end, after closing what was made.
-    std::fprintf(stderr, "Mozeria: can't open the display: %s\n", DisplayFailure());
+    // quit but Escape: close what was made, say why and end.
     DisplayClose();
-    ExitProcess(1);
+    EndOnFatalError("Mozeria: can't open the display: %s", DisplayFailure());
   }
 
   // The camera image starts black, so a camera that never delivers shows a

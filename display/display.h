@@ -19,5 +19,6 @@ LRESULT DisplayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 // The system menu's zoom commands: this base with the factor in the low three
 // bits ("Zoom 1 x 1" is 0x401, "Zoom 2 x 2" 0x402, "Zoom 4 x 4" 0x404). The
-// window procedure takes every command from 0x400 to 0x40F as a zoom.
+// window procedure takes every command from 0x400 to 0x40F as a zoom. The
+// menu's entries are display_menu.h's table.
 constexpr UINT kDisplayZoomCommand = 0x400;

@@ -16,7 +16,6 @@ namespace {
 void BM_GrabFrame(benchmark::State& state) {
   int width = (int)state.range(0), height = (int)state.range(1);
   sim::Reset();
-  sim::CameraReset();
   sim::CameraSetFormat(width, height, 30);
   if (!CameraStart()) {
     state.SkipWithError("camera did not start");

@@ -34,15 +34,15 @@ void ForgetConsoleHandlers();
 }  // namespace core
 
 // ============================================================================
-// Run-time modules ("ddraw.dll")
+// Run-time libraries ("ddraw.dll")
 // ============================================================================
-// What the core's run-time modules offer the devices.
+// What the core's libraries loaded at run time offer the devices.
 namespace core {
 
 // Loads of "ddraw.dll" not yet freed.
 int LibraryLoads();
 // Forgets every load (the simulated platform's reset).
-void ResetModules();
+void ResetRunTimeLibraries();
 
 }  // namespace core
 
@@ -115,7 +115,7 @@ void ResetUser32();
 // Display: DirectDraw
 // ============================================================================
 // What the core's DirectDraw offers: the entry "DirectDrawCreate" (for the
-// run-time modules), the losses a device reports, and read-only views of the
+// run-time libraries), the losses a device reports, and read-only views of the
 // objects (what the simulated device shows tests).
 namespace core {
 

@@ -32,8 +32,9 @@ bool CallFails(const char* name);
 // Process: threads, sleeps, the end
 // ============================================================================
 // What a device owes the core's process calls (core/process.cpp,
-// core/console_events.cpp): starting a thread, sleeping, a say before the
-// process ends, and the requests from outside to end it.
+// core/console_events.cpp, core/fatal_end.cpp): starting a thread, sleeping,
+// a say before the process ends, the requests from outside to end it, and the
+// line that ends it on a fatal error.
 namespace device {
 
 // Runs start(parameter) on a thread of its own (stackSize 0: the usual size),
@@ -60,6 +61,11 @@ bool NextConsoleEvent(DWORD* event);
 // No handler took `event`: the process ends at once, as the request alone
 // would have ended it.
 [[noreturn]] void EndByConsoleEvent(DWORD event);
+
+// The line just written on standard error (without its line end) is the one
+// that ends the program (EndOnFatalError, launcher.h): whoever watches the
+// program is told which line it was. The process ends right after.
+void FatalLineWritten(const char* line);
 
 }  // namespace device
 

@@ -75,11 +75,16 @@ void KeepXErrorHandler();
 bool ScreenVisualFormat(HWND window, DDPIXELFORMAT* format);
 
 // ---- The program's class and icon on a new window (program_identity_sdl.cpp) ----
+// What SetProgramClassAndIcon (launcher.h) gave; null and 0 until then.
+struct ProgramIdentity {
+  const char* applicationId = nullptr;
+  const uint32_t* icon = nullptr;  // iconSize x iconSize words 0xAARRGGBB
+  int iconSize = 0;
+};
+const ProgramIdentity& TheProgramIdentity();  // program_identity.cpp
 void SetProgramIdentity(SDL_Window* window);
 
 // ---- The system menu (system_menu_gtk.cpp) ------------------------------------
-// Runs the menu toolkit's pending work; called from the event pump.
-void SystemMenuPump();
 void SystemMenuForget(HWND window);  // the window is going away
 
 }  // namespace real
@@ -256,6 +261,11 @@ namespace real {
 // answer stands. Main thread only.
 bool GtkStart();
 
+// Runs all of GTK's pending work without waiting (the system menu's, and any
+// other GTK window's), once GTK is up; nothing before. The event pump calls
+// it. Main thread only.
+void GtkRunPending();
+
 }  // namespace real
 
 // ============================================================================
@@ -316,17 +326,25 @@ bool SessionIdleInhibit(bool inhibit);
 // The parts of the fatal-error watcher that can be judged on their own.
 namespace real {
 
-// Whether a desktop's launcher started this process: GIO's variable counts
-// only with no pid beside it or with this process's pid (a terminal started
-// from the menu hands both on to every command typed in it).
+// Whether a desktop's launcher started this process: GIO's pid variable
+// counts when it names this process or its parent (a wrapper GIO started),
+// with or without GIO's desktop file variable, which alone counts too; a pid
+// naming another process does not (a terminal started from the menu hands
+// both on to every command typed in it). A startup id or an activation token
+// counts.
 bool LaunchedByDesktop(const char* gioDesktopFile, const char* gioDesktopFilePid,
-                       const char* startupId, const char* activationToken, long pid);
+                       const char* startupId, const char* activationToken, long pid,
+                       long parentPid);
 
-// What the program wrote, as the dialog shows it: the last line (the one that
-// ended the program) as the message, the lines before it, at most
-// kFatalErrorDetailLines of them, as the details. Empty lines are dropped.
+// What the program wrote, as the dialog shows it: the line marked as the one
+// that ended the program (`fatalLine`; where it stands in `text` the last
+// time) as the message and the lines written before it, at most
+// kFatalErrorDetailLines of them, as the details. Unmarked (`fatalLine`
+// empty), the last line is the message. A marked line that `text` lacks is
+// the message still, the last lines the details. Empty lines are dropped.
 constexpr int kFatalErrorDetailLines = 12;
-void SplitFatalErrorText(const std::string& text, std::string* message, std::string* details);
+void SplitFatalErrorText(const std::string& text, const std::string& fatalLine,
+                         std::string* message, std::string* details);
 
 // The dialog (fatal_error_dialog_gtk.cpp): runs until it is closed; false
 // when no dialog could be shown (no X display).

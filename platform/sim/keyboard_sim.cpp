@@ -3,9 +3,11 @@
 #include "core/core.h"
 #include "core/device.h"
 #include "sim/keyboard_sim.h"
+#include "sim_internal.h"
 
 void sim::KeyDown(int virtualKey) { core::KeyPressed(virtualKey); }
 void sim::KeyUp(int virtualKey) { core::KeyReleased(virtualKey); }
-void sim::ResetKeyboard() { core::ResetKeys(); }
+void sim::ClearKeys() { core::ResetKeys(); }
+void sim::internal::ResetKeyboard() { core::ResetKeys(); }
 
 bool device::KeyboardReadEvents() { return true; }

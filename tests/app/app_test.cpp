@@ -44,7 +44,7 @@ TEST_F(AppTest, StartsInOrderAndShutsDownCleanly) {
   // One pass: the key test first, then grab, compose, present. (A pass first
   // to take the window's first WM_PAINT, which presents too.)
   AppPass();
-  sim::Reset();
+  sim::ClearRecord();
   ASSERT_FALSE(AppShouldStop());
   AppPass();
   calls = sim::CallNames();
@@ -82,8 +82,8 @@ TEST_F(AppTest, EscapeIsTestedFirstAndATapBetweenTestsCounts) {
       {"both", true, false, 1, true},
   };
   for (const Case& c : cases) {
-    sim::ResetKeyboard();
-    sim::Reset();
+    sim::ClearKeys();
+    sim::ClearRecord();
     ASSERT_FALSE(AppShouldStop());  // nothing pending from the case before
     if (c.tap) {
       sim::KeyDown(VK_ESCAPE);
@@ -91,7 +91,7 @@ TEST_F(AppTest, EscapeIsTestedFirstAndATapBetweenTestsCounts) {
     }
     if (c.hold) sim::KeyDown(VK_ESCAPE);
     quitFlag = c.quit;
-    sim::Reset();
+    sim::ClearRecord();
     EXPECT_EQ(AppShouldStop(), c.stops) << c.what;
     // Escape is asked before the quit flag is looked at, whatever the flag says.
     ASSERT_GE(sim::CallCount(), 1) << c.what;
@@ -109,7 +109,7 @@ TEST_F(AppTest, WindowCloseEndsTheLoopAfterThePassAndCloseDestroysTheWindow) {
   AppPass();  // takes the window's first WM_PAINT
   ASSERT_TRUE(sim::PostMessage(window, WM_CLOSE));
   ASSERT_FALSE(AppShouldStop());
-  sim::Reset();
+  sim::ClearRecord();
   AppPass();
   // The close arrived inside the pass, which still presented its frame.
   EXPECT_EQ(quitFlag, 1);

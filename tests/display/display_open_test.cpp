@@ -179,7 +179,6 @@ void RunFailCase(const FailCase& c, int windowed, const std::vector<Pixel32>& pi
   SCOPED_TRACE(std::string(windowed ? "windowed, " : "fullscreen, ") + "failing " + c.fail +
                " screen " + std::to_string(c.screen));
   sim::Reset();
-  sim::DisplayReset();
   sim::PixelFormat screen = sim::RgbFormat(32, 0xFF0000, 0xFF00, 0xFF);
   if (c.screen == kPalette) screen = sim::PaletteFormat();
   if (c.screen == kNonRgb16) screen = sim::PixelFormat{0, 16, 0, 0, 0};  // a mode without DDPF_RGB
@@ -300,7 +299,6 @@ TEST_F(OpenTest, DirectDrawFailureGivesThePlatformsReason) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.said);
     sim::Reset();
-    sim::DisplayReset();
     sim::Fail("DirectDrawCreate");
     sim::SetFailureError("DirectDrawCreate", c.error);
     if (c.words) sim::SetErrorText(c.error, c.words);
@@ -330,7 +328,6 @@ TEST_F(OpenTest, UnsupportedScreenFormatIsNamed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
     sim::Reset();
-    sim::DisplayReset();
     sim::SetScreen(1920, 1080, c.screen);
     EXPECT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 0);
     EXPECT_EQ(DisplayFailure(), std::string("the screen's pixel format (") + c.format +
@@ -357,7 +354,6 @@ TEST_F(OpenTest, WindowIsCentredByFloorHalving) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.screenWidth) + "x" + std::to_string(c.screenHeight));
     sim::Reset();
-    sim::DisplayReset();
     sim::SetScreen(c.screenWidth, c.screenHeight, sim::RgbFormat(32, 0xFF0000, 0xFF00, 0xFF));
     sim::SetWindowFrame(c.left, c.top, c.right, c.bottom);
     ASSERT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 1);

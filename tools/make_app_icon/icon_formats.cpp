@@ -104,8 +104,8 @@ std::string HeaderOfIcon(const std::vector<uint32_t>& pixels, int side) {
   char line[32];
   std::snprintf(line, sizeof line, "%d", side);
   std::string h =
-      "// The program's icon, made by tools/make_app_icon: Pixel32 words 0xAARRGGBB,\n"
-      "// top row first. Do not edit; run the tool.\n"
+      "// The program's icon, made by tools/make_app_icon as the program is built:\n"
+      "// Pixel32 words 0xAARRGGBB, top row first.\n"
       "#pragma once\n\n#include <cstdint>\n\n"
       "constexpr int kProgramIconSize = " + std::string(line) + ";\n"
       "constexpr uint32_t kProgramIcon[kProgramIconSize * kProgramIconSize] = {\n";

@@ -95,6 +95,7 @@ constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
 constexpr DWORD WS_POPUP = 0x80000000;
 constexpr int SW_SHOWNORMAL = 1;
 constexpr UINT MF_STRING = 0;
+constexpr UINT MF_CHECKED = 0x8;
 constexpr UINT MF_SEPARATOR = 0x800;
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;

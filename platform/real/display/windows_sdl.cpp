@@ -272,7 +272,7 @@ void device::PumpEvents() {
     SDL_StopTextInput();  // keys only: no text events, no input method
     textInputStopped = true;
   }
-  real::SystemMenuPump();
+  real::GtkRunPending();
   SDL_Event e;
   while (SDL_PollEvent(&e)) Translate(e);
   // A window that another client destroyed is closed, as by its close button.

@@ -11,7 +11,7 @@ namespace sim {
 void KeyDown(int virtualKey);
 void KeyUp(int virtualKey);
 
-// Every key up, nothing pressed.
-void ResetKeyboard();
+// Every key up and none pressed since its last query, as after sim::Reset.
+void ClearKeys();
 
 }  // namespace sim

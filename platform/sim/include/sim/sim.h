@@ -15,9 +15,15 @@ struct Call {
   int64_t a, b;      // up to two arguments worth checking, call-specific
 };
 
-// Clears the call record and every failure switch, and forgets every
-// console control handler.
+// Everything the simulated platform holds, back as it starts: the call
+// record, every failure switch and error text, the console control handlers,
+// the display (the defaults of sim/display_sim.h), the camera
+// (sim/camera_sim.h's), the keyboard (every key up) and the fatal line. The
+// hooks below stay as they were set.
 void Reset();
+// Forgets the calls recorded so far and nothing else, so that a test can
+// count the calls of one step.
+void ClearRecord();
 
 // Appends a call to the record (a fixed array; calls past its end are not
 // kept).
@@ -60,5 +66,9 @@ void SetSleepHook(void (*hook)(unsigned milliseconds));
 void SendConsoleEvent(uint32_t event);
 bool ConsoleEventsWatched();  // a handler is added
 constexpr unsigned kEndedByConsoleEvent = 0xC000013A;  // Windows' STATUS_CONTROL_C_EXIT
+
+// The line EndOnFatalError or EndAfterFatalLine last marked as the one that
+// ends the program (its first 511 bytes); empty before any, and after Reset.
+const char* FatalLine();
 
 }  // namespace sim
