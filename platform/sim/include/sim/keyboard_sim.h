@@ -11,7 +11,11 @@ namespace sim {
 void KeyDown(int virtualKey);
 void KeyUp(int virtualKey);
 
-// Every key up, nothing pressed.
+// Every key up, nothing pressed, no watch started.
 void ResetKeyboard();
+
+// How often the core has told the keyboard that keys count from now on
+// (device::KeyboardWatchStart) since the last ResetKeyboard.
+int KeyboardWatchStarts();
 
 }  // namespace sim
