@@ -105,8 +105,9 @@ enum XSide {
   // answers at all when SDL could not start (sdl_video.cpp).
   kXSideProbe,
 };
-// A new connection for `side`; null when no server answers. The caller
-// closes it with XSideClose, or keeps it until the process ends.
+// A new connection for `side` (which names the reason at the call site);
+// null when no server answers. The caller closes it with XSideClose, or
+// keeps it until the process ends.
 _XDisplay* XSideOpen(XSide side);
 void XSideClose(_XDisplay* connection);
 // The same over xcb, for kXSidePresentEvents: null when no server answers.
