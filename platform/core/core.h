@@ -72,6 +72,14 @@ void WindowPlaced(HWND window, int clientX, int clientY, int clientWidth, int cl
 // system menu shows it. False when the window has none.
 bool SystemMenuRequested(HWND window, int x, int y);
 
+// ---- Limits and rules the devices share ------------------------------------------
+// The most windows the core keeps at once, and so the most native windows a
+// device is ever asked to hold.
+constexpr int kMaxWindows = 32;
+// A window of any of these styles has a frame round its client area (the
+// window manager's, device::WindowFrame); any other has none.
+constexpr DWORD kFramedStyles = WS_CAPTION | WS_THICKFRAME;
+
 // ---- Views of the core's records ----------------------------------------------
 constexpr int kMaxMenuEntries = 16;
 struct WindowRecord {
@@ -154,6 +162,15 @@ DWORD LastCooperativeLevel();  // the last level set, 0 before any
 void ResetDirectDraw();
 
 }  // namespace core
+
+// ============================================================================
+// Display: the present policy
+// ============================================================================
+// What a device that sends pictures to a display server does at each
+// present, as plain functions over its own records: what to send (nothing,
+// the whole picture or its changed band) and how long to wait (one present
+// per refresh, the rest between camera frames, the stall limit, the clock).
+// In core/present_policy.h, which a device includes beside this header.
 
 // ============================================================================
 // Keyboard

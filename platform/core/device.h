@@ -214,9 +214,17 @@ void LeaveDisplayMode(HWND window);
 // ============================================================================
 // Keyboard
 // ============================================================================
-// What a device owes the core's keyboard (core/keyboard.cpp): the key events
-// that have arrived, fed in when the core asks.
+// What a device owes the core's keyboard (core/keyboard.cpp): a watch that
+// starts when the core says keys count, and the key events that have arrived
+// since, fed in when the core asks.
 namespace device {
+
+// Keys count from now on: ShowWindow calls it as a window is about to be
+// seen. A key already held now is fed in as held at the start
+// (core::KeyHeldAtStart). Starting a watch that runs already changes
+// nothing; a device may also start it at the first KeyboardReadEvents, for
+// a program that queries keys without showing a window. Main thread only.
+void KeyboardWatchStart();
 
 // Feeds the core every key event that has arrived since the last call
 // (core.h), without waiting for more. False when the device has no

@@ -6,9 +6,6 @@
 
 namespace core {
 
-constexpr int kMaxWindows = 32;
-constexpr DWORD kSysMenuStyle = 0x00080000;  // WS_SYSMENU
-
 // The live window of that handle, or null.
 WindowRecord* LiveWindow(HWND window);
 HWND HandleOf(const WindowRecord& window);

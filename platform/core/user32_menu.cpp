@@ -20,7 +20,7 @@ core::WindowRecord* WindowOfMenu(HMENU menu) {
 
 bool core::SystemMenuRequested(HWND window, int x, int y) {
   const WindowRecord* w = LiveWindow(window);
-  if (!w || !(w->style & kSysMenuStyle) || !w->hasMenu) return false;
+  if (!w || !(w->style & WS_SYSMENU) || !w->hasMenu) return false;
   device::PopupMenu(window, w->menu, w->menuCount, x, y);
   return true;
 }

@@ -1,5 +1,5 @@
 // What the real device's files share among themselves, one section per area:
-// display (SDL, X), presents, keyboard, camera (GStreamer), desktop (GTK, the
+// display (SDL, X), presents, camera (GStreamer), desktop (GTK, the
 // session bus, the launcher) and the last error. Nothing outside real/ and
 // its tests includes it.
 #pragma once
@@ -14,9 +14,13 @@
 #include <vector>
 
 #include "core/core.h"
+#include "core/present_policy.h"
 #include "core/dsvl_modes.h"
 #include "platform/ddraw.h"
 #include "platform/win32.h"
+
+struct _XDisplay;         // Xlib's Display
+struct xcb_connection_t;  // xcb's connection
 
 // ============================================================================
 // The last error
@@ -74,6 +78,42 @@ void KeepXErrorHandler();
 // cannot be read.
 bool ScreenVisualFormat(HWND window, DDPIXELFORMAT* format);
 
+// ---- The X connections (x_connections.cpp) ----------------------------------------
+// The real device talks to the X server over connections of its own beside
+// SDL's, each for a reason that sharing SDL's would break:
+// - SDL's: our windows, their drawing and their events; opened by SDL
+//   (VideoReady). Nothing but SDL reads events from it.
+// - GTK's: GDK opens one of its own as GTK starts (GtkStart), for the menu,
+//   the dialogs and their events.
+// and the side connections below, opened only through XSideOpen. Every one
+// is to the display DISPLAY names, the one SDL and GTK use.
+enum XSide {
+  // Present extension notifications (present_pacing_x11.cpp, over xcb):
+  // they are waited for with poll on a descriptor of their own, and events
+  // that SDL read from its queue would never come back to us.
+  kXSidePresentEvents,
+  // XInput2 raw key events (keyboard_xinput2.cpp): they are selected for
+  // this connection alone and wait in its queue until a key query drains
+  // them; on SDL's, SDL would take and drop them.
+  kXSideKeyboard,
+  // The screen saver's suspension (screensaver_x11.cpp): the server counts
+  // it per client and ends it with the client's connection, so it lasts
+  // exactly as long as ours stays open, however the process ends.
+  kXSideScreenSaver,
+  // A question asked and closed again: the window manager's frame before
+  // any window or SDL exists (window_frame_x11.cpp), or whether a server
+  // answers at all when SDL could not start (sdl_video.cpp).
+  kXSideProbe,
+};
+// A new connection for `side` (which names the reason at the call site);
+// null when no server answers. The caller closes it with XSideClose, or
+// keeps it until the process ends.
+_XDisplay* XSideOpen(XSide side);
+void XSideClose(_XDisplay* connection);
+// The same over xcb, for kXSidePresentEvents: null when no server answers.
+xcb_connection_t* XSideOpenXcb(XSide side);
+void XSideCloseXcb(xcb_connection_t* connection);
+
 // ---- The program's class and icon on a new window (program_identity_sdl.cpp) ----
 // What SetProgramClassAndIcon (launcher.h) gave; null and 0 until then.
 struct ProgramIdentity {
@@ -95,8 +135,9 @@ void SystemMenuForget(HWND window);  // the window is going away
 // What stands between a finished picture and the X server, for the real
 // "ddraw.dll": every present to a window (the windowed Blt onto the primary
 // surface, the fullscreen Flip) is paced to the window's refresh, and a
-// picture that the window already shows is not sent again. The counters are
-// what the tests and the opt-in statistics read.
+// picture that the window already shows is not sent again. The rules are the
+// present policy's (core/present_policy.h); these files are its SDL and X
+// mechanism. The counters are what the tests and the opt-in statistics read.
 //
 // Main thread only.
 namespace real {
@@ -118,16 +159,15 @@ double PresentRefreshRate(HWND window);
 void PresentPaceByClockOnly(bool clockOnly);
 
 // ---- What the window shows (present_shown.cpp) -----------------------------
-// True when the window's surface `screen` already shows `picture`'s
-// `source` rectangle stretched onto `dest` (window coordinates), and nothing
-// has exposed, moved, resized or recreated the window since: the present may
-// be skipped. Otherwise the picture is taken as the one about to be shown,
-// `drawSource` and `drawDest` get what to draw (all of it, or the band of
-// rows that changed), and PresentSent must follow once it has reached the X
-// server. The rectangles come by value, so the caller's may be the outputs.
-bool PresentAlreadyShown(HWND window, SDL_Surface* screen, SDL_Surface* picture,
-                         SDL_Rect source, SDL_Rect dest, SDL_Rect* drawSource,
-                         SDL_Rect* drawDest);
+// What to draw of `picture`'s `source` rectangle stretched onto `dest`
+// (window coordinates) on the window's surface `screen`, by the present
+// policy (core/present_policy.h): nothing when the window shows it already
+// and nothing has spoilt that since, else the plan's areas (all of it, or
+// the band of rows that changed). Unless the plan sends nothing, the picture
+// is taken as the one about to be shown, and PresentSent must follow once it
+// has reached the X server.
+core::PresentPlan PresentPlanFor(HWND window, SDL_Surface* screen, SDL_Surface* picture,
+                                 const RECT& source, const RECT& dest);
 void PresentSent(HWND window);
 
 // ---- Counters and statistics (present_stats.cpp) ----------------------------
@@ -140,20 +180,6 @@ PresentCounts PresentCountsNow();
 // Called by the pacing and by the record of what the window shows.
 void PresentStatsPaced();
 void PresentStatsSent(bool distinct);
-
-}  // namespace real
-
-// ============================================================================
-// Keyboard
-// ============================================================================
-// The keyboard watch behind GetAsyncKeyState (keyboard_xinput2.cpp).
-namespace real {
-
-// Opens the watch now, if it is not open yet: keys count from here on. The
-// display calls it as our window is shown, so that a key pressed as soon as
-// the window appears is seen even before the program's first query; without
-// a window the first query opens it. Main thread only.
-void KeyboardWatchOpen();
 
 }  // namespace real
 

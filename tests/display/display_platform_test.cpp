@@ -4,6 +4,7 @@
 #include <string>
 
 #include "display_sim_fixture.h"
+#include "sim/keyboard_sim.h"
 
 namespace {
 
@@ -97,6 +98,34 @@ TEST_F(PlatformTest, OnlyAVisibleWindowIsPainted) {
   EXPECT_EQ(NextMessage(window), 0u);
   ShowWindow(window, SW_SHOWNORMAL);
   EXPECT_EQ(NextMessage(window), WM_PAINT);
+}
+
+// Keys count from the moment a window can be seen: every command that shows
+// a window starts the keyboard's watch, before the window appears; making
+// it, hiding it, or showing no window of ours does not.
+TEST_F(PlatformTest, ShowingAWindowStartsTheKeyboardWatch) {
+  sim::Reset();
+  const HWND window = MakeWindow(WS_OVERLAPPEDWINDOW);
+  EXPECT_EQ(sim::KeyboardWatchStarts(), 0);
+  struct Case {
+    HWND window;
+    int command;
+    int starts;
+  };
+  const Case cases[] = {
+      {window, SW_HIDE, 0},         {window, SW_SHOWNORMAL, 1}, {window, SW_SHOWMINIMIZED, 1},
+      {window, SW_SHOWMAXIMIZED, 1}, {window, SW_MINIMIZE, 1},   {window, SW_SHOWMINNOACTIVE, 1},
+      {nullptr, SW_SHOWNORMAL, 0},
+  };
+  for (const Case& c : cases) {
+    const int before = sim::KeyboardWatchStarts();
+    ShowWindow(c.window, c.command);
+    EXPECT_EQ(sim::KeyboardWatchStarts() - before, c.starts) << "command " << c.command;
+  }
+
+  sim::Reset();
+  ASSERT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 1);
+  EXPECT_EQ(sim::KeyboardWatchStarts(), 1) << "the display's window, as it opens";
 }
 
 // A right-click (or the Menu key) brings up the system menu where there is

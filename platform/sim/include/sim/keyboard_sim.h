@@ -14,4 +14,8 @@ void KeyUp(int virtualKey);
 // Every key up and none pressed since its last query, as after sim::Reset.
 void ClearKeys();
 
+// How often the core has told the keyboard that keys count from now on
+// (device::KeyboardWatchStart) since the last sim::Reset.
+int KeyboardWatchStarts();
+
 }  // namespace sim
