@@ -9,7 +9,8 @@
 typedef uint32_t Pixel32;
 
 // Set to 1 by the display's window procedure when the window is asked to
-// close; cleared by the main loop before its first pass and read before each.
+// close, and by the program when the process is asked to end from outside;
+// cleared by the main loop before its first pass and read before each.
 extern int quitFlag;
 
 // Fixed geometry. The engine, the grab and the display work with these values

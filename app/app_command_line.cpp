@@ -1,15 +1,18 @@
-// The command line: --help and --version are answered, everything else is
+// The command line: -h/--help and --version are answered, everything else is
 // ignored. The usage text is also the man page (help2man reads it at build
-// time), so it holds every fact a user needs and nothing else.
+// time, adding the sections of app/desktop/mozeria.h2m.in), so it holds
+// every fact a user needs and nothing else. The window's menu in it is the
+// display's own table.
 #include <cstdio>
 #include <cstring>
 
 #include "app/app.h"
+#include "display/display_menu.h"
 
 namespace {
 
-const char kUsage[] =
-    "Usage: mozeria [--help | --version]\n"
+const char kUsageStart[] =
+    "Usage: mozeria [-h | --help | --version]\n"
     MOZERIA_SUMMARY ".\n"
     "\n"
     "Every 8 x 8 block of the mirrored 320 x 240 camera picture becomes the 16 x 16\n"
@@ -27,45 +30,90 @@ const char kUsage[] =
     "  Menu, Shift+F10     open the window's menu (a right click opens it too)\n"
     "\n"
     "The window's menu:\n"
-    "  Close               quit\n"
-    "  Zoom 1 x 1          bring the window back to its opening size, centred\n"
-    "  Zoom 2 x 2          twice the opening size, centred\n"
-    "  Zoom 4 x 4          four times the opening size, centred\n"
+    "  Close               quit\n";
+
+// Then one line per entry of the menu table, then this.
+const char kUsageEnd[] =
+    "\n"
+    "Pictures:\n"
+    "  \"Save picture\" writes the 640 x 480 mosaic, whatever size the window has,\n"
+    "  as a PNG file into your pictures folder: XDG_PICTURES_DIR in\n"
+    "  ~/.config/user-dirs.dirs as your desktop sets it, or your home folder when\n"
+    "  there is none; the folder is made if missing. The file is named after the\n"
+    "  moment, for example \"Mozeria 2026-12-24 10-00-00.png\", with \" (2)\" and so\n"
+    "  on added for more in the same second: no file is ever overwritten. One line\n"
+    "  on standard output names the file; when it cannot be written, one line on\n"
+    "  standard error says why and Mozeria goes on.\n"
+    "\n"
+    "Sharing:\n"
+    "  \"Share as camera\" (checked while on, off at every start) makes Mozeria a\n"
+    "  PipeWire camera, \"Mozeria mosaic\": the mosaic not mirrored, as a camera\n"
+    "  sees you, at 640 x 480 and the camera's rate, in YUY2, I420, NV12 or BGRx.\n"
+    "  Browsers, call programs, GNOME Snapshot and OBS Studio that read PipeWire\n"
+    "  cameras list it; programs that open only V4L2 devices get it through\n"
+    "  \"pw-v4l2 PROGRAM\". Without PipeWire one line on standard error says so.\n"
+    "\n"
+    "Recordings:\n"
+    "  \"Start recording\" (\"Stop recording\" while recording) records the mosaic\n"
+    "  as the window shows it, 640 x 480 at the camera's rate, into a WebM file\n"
+    "  (VP8 video, about 12 MB a minute) in your videos folder: XDG_VIDEOS_DIR in\n"
+    "  ~/.config/user-dirs.dirs, or your home folder when there is none; the\n"
+    "  folder is made if missing. The file is named after the moment it starts,\n"
+    "  for example \"Mozeria 2026-12-24 10-00-00.webm\", never over another one.\n"
+    "  It is written as it grows and finished (its end through the muxer)\n"
+    "  however Mozeria ends, SIGINT, SIGHUP and SIGTERM included; a full disk\n"
+    "  stops the recording with one line on standard error and keeps what was\n"
+    "  written. One line on standard output names the file as it starts, and\n"
+    "  its length, and frames dropped if any, as it stops.\n"
     "\n"
     "Exit status:\n"
     "  0                   Escape was pressed or the window was closed\n"
     "  1                   favicons.jpg is missing, broken or too small, or no\n"
     "                      display can be opened (one line on standard error says\n"
     "                      which; started from the menu, a dialog shows it too)\n"
+    "  130, 129, 143       ended by SIGINT (Ctrl+C), SIGHUP or SIGTERM, each of which\n"
+    "                      closes Mozeria as its window's Close does first\n"
     "\n"
     "Options:\n"
-    "  --help              show this help and exit\n"
+    "  -h, --help          show this help and exit\n"
     "  --version           show the version and exit\n"
     "Any other argument is ignored.\n"
     "\n"
     "Files:\n"
     "  favicons.jpg        the icon sheet, read from the current folder: a colour\n"
     "                      JPEG 1024 pixels wide and at least 80 high, holding 5\n"
-    "                      rows of 64 icons of 16 x 16\n";
+    "                      rows of 64 icons of 16 x 16\n"
+    "  ~/.config/user-dirs.dirs\n"
+    "                      names your pictures folder (XDG_PICTURES_DIR) and your\n"
+    "                      videos folder (XDG_VIDEOS_DIR)\n";
 
 const char kVersion[] =
     "mozeria " MOZERIA_VERSION "\n"
     "Copyright (c) 2026 The Mozeria developers.\n"
     "License: MIT <https://opensource.org/licenses/MIT>.\n";
 
+void PrintUsage() {
+  std::fputs(kUsageStart, stdout);
+  // Separators part the menu, not the list.
+  for (int i = 0; i < kDisplayMenuCount; ++i)
+    if (kDisplayMenu[i].text) std::printf("  %-20s%s\n", kDisplayMenu[i].text, kDisplayMenu[i].help);
+  std::fputs(kUsageEnd, stdout);
+}
+
 }  // namespace
 
 bool AppAnswerCommandLine(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--") == 0) return false;  // what follows is no option
-    const char* answer = std::strcmp(argv[i], "--help") == 0      ? kUsage
-                         : std::strcmp(argv[i], "--version") == 0 ? kVersion
-                                                                  : nullptr;
-    if (answer) {
-      std::fputs(answer, stdout);
-      std::fflush(stdout);
-      return true;
+    if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
+      PrintUsage();
+    } else if (std::strcmp(argv[i], "--version") == 0) {
+      std::fputs(kVersion, stdout);
+    } else {
+      continue;
     }
+    std::fflush(stdout);
+    return true;
   }
   return false;
 }

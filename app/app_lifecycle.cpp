@@ -8,27 +8,49 @@
 #include "output/output.h"
 #include "image/image_table.h"
 #include "image/jpeg_loader.h"
+#include "platform/launcher.h"
 #include "platform/win32.h"
 
 namespace {
 const char kTitle[] = "Mozeria";
 const char kSheetFile[] = "favicons.jpg";
 
+// A request from outside to end the program (Ctrl+C at its terminal, the
+// terminal going away, the session ending) ends it as closing its window
+// does: the loop ends after the current pass and shut-down gives back what
+// the program holds. Runs on the main thread, from the window's message pump.
+BOOL AppEndRequested(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      quitFlag = 1;
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+// The window menu's "Share as camera" and "Start recording"; each says why
+// when it cannot start.
 void ToggleSharing() {
   if (ShareIsOn())
     ShareStop();
   else
-    ShareStart();  // says why when it cannot
+    ShareStart();
 }
 
 void ToggleRecording() {
-  if (RecordSeconds() >= 0)
+  if (RecordIsOn())
     RecordStop();
   else
-    RecordStart();  // says why when it cannot
+    RecordStart();
 }
 
-const DisplayOutputs kOutputs = {ShareIsOn, ToggleSharing, RecordSeconds, ToggleRecording};
+const DisplayOutputs kOutputs = {ShareIsOn, ToggleSharing, RecordIsOn, ToggleRecording};
+
 }  // namespace
 
 int DisplayStart(const char* title, int width, int height, int windowed) {
@@ -45,13 +67,18 @@ void AppStart() {
   if (!CameraStart() && CameraFailure())
     std::fprintf(stderr, "Mozeria: %s; showing a black picture\n", CameraFailure());
 
+  // From the window on, the program holds what the desktop must get back
+  // (the window, the screen saver held off): a request to end goes through
+  // shut-down. Before, during the camera's dialog, it ends the program at once.
+  SetConsoleCtrlHandler(AppEndRequested, TRUE);
+
   DisplaySetOutputs(&kOutputs);
+
   if (!DisplayStart(kTitle, kScreenWidth, kScreenHeight, 1)) {
     // Running on without a window would leave nothing to see and no way to
-    // quit but Escape: say why and end, after closing what was made.
-    std::fprintf(stderr, "Mozeria: can't open the display: %s\n", DisplayFailure());
+    // quit but Escape: close what was made, say why and end.
     DisplayClose();
-    ExitProcess(1);
+    EndOnFatalError("Mozeria: can't open the display: %s", DisplayFailure());
   }
 
   // The camera image starts black, so a camera that never delivers shows a
@@ -78,13 +105,16 @@ void AppPass() {
   // Before the present, which rests until the next camera frame: a shared
   // or recorded picture leaves as soon as it is made.
   OutputPass(ImageTable[kScreenSlot].pixels);
-  DisplayShowOutputs();
+  char outputs[64];
+  OutputState(outputs, sizeof outputs);
+  DisplayShowState(outputs);
   DisplayUpdate(ImageTable[kScreenSlot].pixels);
 }
 
 void AppShutdown() {
   // First, while the window still stands: a shared camera goes away and a
-  // recording gets its end written, however the program was asked to end.
+  // recording gets its end written, however the loop was ended (Escape, the
+  // window closed, SIGINT, SIGHUP, SIGTERM).
   OutputStopAll();
   for (int index = 0; index < kImageSlotCount; ++index)
     if (!ImageSlotIsEmpty(index)) ImageSlotFree(index);

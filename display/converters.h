@@ -17,7 +17,7 @@ PixelConverter SelectConverter(uint32_t bitsPerPixel, uint32_t redMask, uint32_t
                                uint32_t blueMask);
 
 // The eight converters. Each runs the fastest version this processor has
-// (see converters_variants.h), chosen once while the program starts.
+// (see converters_variants.h), chosen once, at the first conversion.
 void ConvertCopy32(const Pixel32* source, void* destination, int32_t count);   // B G R A
 void ConvertSwap32(const Pixel32* source, void* destination, int32_t count);   // R G B 0
 void Convert24(const Pixel32* source, void* destination, int32_t count);       // B G R

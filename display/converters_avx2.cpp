@@ -1,8 +1,6 @@
 // Group phases on AVX2 (this file alone is built with -mavx2 and runs only
 // where the processor has it): eight pixels per register, 32 pixels per loop
 // pass, then single groups on 128-bit registers, then the tail.
-#if defined(__x86_64__)
-
 #include <immintrin.h>
 
 #include "display/converters_variants.h"
@@ -170,6 +168,7 @@ void Convert555SwapGroup(const Pixel32* in, void* destination, int32_t count) {
 
 const ConverterSet& Avx2Converters() {
   static const ConverterSet set = {"avx2",
+                                   kCpuSse2 | kCpuAvx2,
                                    Copy32,
                                    Swap32,
                                    Convert24Group,
@@ -180,5 +179,3 @@ const ConverterSet& Avx2Converters() {
                                    Convert555SwapGroup};
   return set;
 }
-
-#endif  // __x86_64__

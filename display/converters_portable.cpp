@@ -1,8 +1,9 @@
-// Group phases on plain 64-bit words, two pixels per word, for processors
-// without a vector version here. Each 32-bit half of a word is one pixel;
-// every mask below holds its field in both halves, and no shift moves a
-// field's bits out of its own half. The pixels left over after the last group
-// go to the references.
+// Group phases on plain 64-bit words, two pixels per word: the scalar
+// version, which any processor runs and the faster ones replace. Each 32-bit
+// half of a word is one pixel; every mask below holds its field in both
+// halves, and no shift moves a field's bits out of its own half. The pixels
+// left over after the last group go to the references.
+#include <atomic>
 #include <cstring>
 
 #include "display/converters_reference.h"
@@ -40,15 +41,20 @@ inline uint64_t Fields555Swap(uint64_t w) {
   return (w << 7 & 0x00007C0000007C00) | (w >> 6 & 0x000003E0000003E0) | (w >> 19 & 0x0000001F0000001F);
 }
 
-// Blocks of 64 bytes as eight words. Portable code has no cache-bypassing
-// store, so these are ordinary stores and need no fence.
+// Blocks of 64 bytes read as eight words, then written as eight words. C++
+// has no cache-bypassing store, so these are ordinary stores; the block
+// phase still ends with the one store fence, the language's, which costs
+// nothing where the processor keeps stores in order (x86) and is its store
+// barrier where it does not.
 void Copy32(const Pixel32* in, void* destination, int32_t count) {
   uint8_t* out = static_cast<uint8_t*>(destination);
-  for (int32_t blocks = count / 16; blocks > 0; --blocks, in += 16, out += 64) {
+  int32_t blocks = count / 16;
+  for (int32_t b = 0; b < blocks; ++b, in += 16, out += 64) {
     uint64_t w[8];
     for (int k = 0; k < 8; ++k) w[k] = Load64(in + 2 * k);
     for (int k = 0; k < 8; ++k) Store64(out + 8 * k, w[k]);
   }
+  if (blocks > 0) std::atomic_thread_fence(std::memory_order_release);
   ReferenceCopy32(in, out, count % 16);
 }
 
@@ -122,6 +128,7 @@ void Convert555SwapGroup(const Pixel32* in, void* destination, int32_t count) {
 
 const ConverterSet& PortableConverters() {
   static const ConverterSet set = {"portable64",
+                                   0,
                                    Copy32,
                                    Swap32,
                                    Convert24Group,

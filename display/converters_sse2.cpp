@@ -1,8 +1,6 @@
 // Group phases on SSE2, which every x86-64 processor has: four pixels per
 // register, four registers (16 pixels) per loop pass, then single groups,
 // then the tail.
-#if defined(__x86_64__)
-
 #include "display/converters_variants.h"
 #include "display/converters_x86.h"
 
@@ -110,6 +108,7 @@ void Convert555SwapGroup(const Pixel32* in, void* destination, int32_t count) {
 
 const ConverterSet& Sse2Converters() {
   static const ConverterSet set = {"sse2",
+                                   kCpuSse2,
                                    Copy32,
                                    Swap32,
                                    Convert24Group,
@@ -120,5 +119,3 @@ const ConverterSet& Sse2Converters() {
                                    Convert555SwapGroup};
   return set;
 }
-
-#endif  // __x86_64__

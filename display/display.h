@@ -16,23 +16,26 @@ const char* DisplayFailure();
 // Releases whatever open made and switches the screen saver on.
 void DisplayClose();
 LRESULT DisplayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// What the window menu's entries for the outputs beside the window do and
-// show, given by the program before DisplayOpen; without them the menu has
-// no such entries. The display knows nothing else of the outputs.
+// The outputs beside the window that its menu turns on and off ("Share as
+// camera", "Start recording"): whether each is on now and what turns it,
+// given by the program before DisplayOpen. The display knows nothing else
+// of them; without them their entries do nothing and show off.
 struct DisplayOutputs {
-  bool (*sharing)();          // the picture is shared as a camera now
-  void (*toggleSharing)();    // "Share as camera" chosen
-  int (*recordingSeconds)();  // how long the recording has run; -1 while there is none
-  void (*toggleRecording)();  // "Start recording" or "Stop recording" chosen
+  bool (*sharing)();
+  void (*toggleSharing)();  // says why itself when it cannot start
+  bool (*recording)();
+  void (*toggleRecording)();
 };
 void DisplaySetOutputs(const DisplayOutputs* outputs);
-// Shows the outputs as they are now: the menu's check mark and text and the
-// title ("Mozeria (sharing as camera)", "Mozeria (recording 1:05)", both
-// "Mozeria (sharing as camera, recording 1:05)"). Once per pass; changes
-// only what changed.
-void DisplayShowOutputs();
+
+// Shows what is on beside the window, once per pass: the menu's entries that
+// have a state as they are now (display_menu.h), and the title with `state`
+// in brackets after it ("Mozeria (sharing as camera)"), or the opening title
+// alone while `state` is empty. Changes only what changed.
+void DisplayShowState(const char* state);
 
 // The system menu's zoom commands: this base with the factor in the low three
 // bits ("Zoom 1 x 1" is 0x401, "Zoom 2 x 2" 0x402, "Zoom 4 x 4" 0x404). The
-// window procedure takes every command from 0x400 to 0x40F as a zoom.
+// window procedure takes every command from 0x400 to 0x40F as a zoom. The
+// menu's entries are display_menu.h's table.
 constexpr UINT kDisplayZoomCommand = 0x400;

@@ -4,6 +4,7 @@
 
 #include "display/display.h"
 #include "display/display_internal.h"
+#include "display/display_menu.h"
 
 namespace {
 
@@ -14,10 +15,6 @@ int Fail(const char* why) {
   std::snprintf(failure, sizeof failure, "%s", why);
   return 0;
 }
-
-constexpr UINT kZoomCommands[] = {kDisplayZoomCommand | 1, kDisplayZoomCommand | 2,
-                                  kDisplayZoomCommand | 4};
-const char* const kZoomTexts[] = {"Zoom 1 x 1", "Zoom 2 x 2", "Zoom 4 x 4"};
 
 void FillWindowClass(WNDCLASSA& c, const char* title, int windowed) {
   c.style = windowed ? CS_HREDRAW | CS_VREDRAW : 0;
@@ -54,10 +51,7 @@ int OpenWindowed(DisplayState& s, const char* title) {
   ShowWindow(s.window, SW_SHOWNORMAL);
 
   s.systemMenu = GetSystemMenu(s.window, FALSE);
-  for (int i = 0; i < 3; ++i) AppendMenuA(s.systemMenu, MF_STRING, kZoomCommands[i], kZoomTexts[i]);
-  AppendMenuA(s.systemMenu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuA(s.systemMenu, MF_STRING, kSavePictureCommand, "Save picture");
-  DisplayAppendOutputEntries(s.systemMenu);
+  DisplayMenuAppend(s.systemMenu);
   s.outerWidth = outerWidth;
   s.outerHeight = outerHeight;
 

@@ -1,33 +1,11 @@
-// The window procedure: the close request, the zoom and save commands of the
-// system menu, and in fullscreen the activation that lets frames be drawn.
-#include <cstdio>
-
+// The window procedure: the close request, the commands of the window's menu
+// (display_menu.cpp), and in fullscreen the activation that lets frames be
+// drawn.
 #include "display/display.h"
 #include "display/display_internal.h"
-#include "image/picture_save.h"
+#include "display/display_menu.h"
 
 namespace {
-
-// The factor multiplies the outer size recorded at open, frame included.
-void Zoom(HWND window, int32_t factor) {
-  const DisplayState& s = displayState;
-  const int32_t width = s.outerWidth * factor;
-  const int32_t height = s.outerHeight * factor;
-  const int x = (GetSystemMetrics(SM_CXSCREEN) - width) >> 1;
-  const int y = (GetSystemMetrics(SM_CYSCREEN) - height) >> 1;
-  SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER);
-}
-
-// The picture as the program made it (not the stretched window), written
-// between two passes; a failure is said and the program goes on.
-void SavePicture() {
-  const DisplayState& s = displayState;
-  if (!displayPicture) {
-    std::fprintf(stderr, "Mozeria: there is no picture to save yet\n");
-    return;
-  }
-  ImageSavePicture(displayPicture, s.imageWidth, s.imageHeight);
-}
 
 LRESULT WindowedProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -40,15 +18,7 @@ LRESULT WindowedProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
       return 0;
     case WM_SYSCOMMAND:
-      if ((wParam & 0xFFFFFFF0u) == kDisplayZoomCommand) {
-        Zoom(window, (int32_t)(wParam & 7));
-        return 0;
-      }
-      if ((wParam & 0xFFFFFFF0u) == kSavePictureCommand) {
-        SavePicture();
-        return 0;
-      }
-      if (DisplayOutputCommand(wParam)) return 0;
+      if (DisplayMenuRun(window, wParam)) return 0;
       return DefWindowProcA(window, message, wParam, lParam);
     default:
       return DefWindowProcA(window, message, wParam, lParam);

@@ -1,8 +1,9 @@
 #include "image/image_table.h"
 
 #include <cstddef>
-#include <cstdio>
 #include <cstdlib>
+
+#include "platform/launcher.h"
 
 ImageSlot ImageTable[kImageSlotCount];
 
@@ -36,14 +37,11 @@ void ImageSlotAllocate(int32_t index, int32_t width, int32_t height) {
     uint64_t rounded = bytes ? (bytes + kLine - 1) / kLine * kLine : kLine;
     buffer = std::aligned_alloc(kLine, (size_t)rounded);
   }
-  if (!buffer) {
-    if (valid)
-      std::fprintf(stderr, "Couldn't allocate %llu bytes for image slot %d (%d x %d pixels)\n",
-                   (unsigned long long)bytes, (int)index, (int)width, (int)height);
-    else
-      std::fprintf(stderr, "Can't allocate image slot %d with a size of %d x %d pixels\n",
-                   (int)index, (int)width, (int)height);
-    std::exit(1);
-  }
+  if (!buffer && valid)
+    EndOnFatalError("Couldn't allocate %llu bytes for image slot %d (%d x %d pixels)",
+                    (unsigned long long)bytes, (int)index, (int)width, (int)height);
+  if (!buffer)
+    EndOnFatalError("Can't allocate image slot %d with a size of %d x %d pixels", (int)index,
+                    (int)width, (int)height);
   slot.pixels = static_cast<Pixel32*>(buffer);
 }

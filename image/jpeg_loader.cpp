@@ -10,11 +10,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
 
 #include "image/image_table.h"
+#include "platform/launcher.h"
 
 // The loader is written against the release 6b interface (version 62); the
 // version-8 interface (80) makes the same calls the same way.
@@ -41,21 +43,48 @@ FILE* OpenRegularFile(const char* path) {
   return file;
 }
 
+// The library's standard error handler, which must stay as it comes, ends a
+// fatal error by writing the library's message and calling exit(1), which
+// would run the static destructors beneath the camera's threads. An exit
+// handler registered before the first decode (after everything the program
+// starts before it, so it runs first) takes that exit over while a decode
+// is under way on its thread: it marks the message already written as the
+// fatal line and ends the way every fatal error does.
+const jpeg_decompress_struct* decoding = nullptr;
+std::thread::id decodingThread;
+
+void EndTheLibrarysExit() {
+  if (!decoding || std::this_thread::get_id() != decodingThread) return;
+  // The decoder is destroyed by now, but its error manager (ours, on the
+  // decoding stack, which exit leaves in place) still holds the message.
+  char message[JMSG_LENGTH_MAX];
+  decoding->err->format_message(reinterpret_cast<j_common_ptr>(
+                                    const_cast<jpeg_decompress_struct*>(decoding)),
+                                message);
+  EndAfterFatalLine(message);
+}
+
+void WatchTheLibrarysExit(const jpeg_decompress_struct* decoder) {
+  static const bool registered = std::atexit(EndTheLibrarysExit) == 0;
+  (void)registered;
+  decodingThread = std::this_thread::get_id();
+  decoding = decoder;
+}
+
 }  // namespace
 
 void ReadJpegFile(const char* path, int32_t* width, int32_t* height, uint8_t** rgb) {
   FILE* file = OpenRegularFile(path);
-  if (!file) {
-    std::fprintf(stderr, "can't open \"%s\" for reading\n", path);
-    std::exit(1);
-  }
+  if (!file) EndOnFatalError("can't open \"%s\" for reading", path);
 
   // The standard error handler as it comes: a fatal error prints the
   // library's message, releases the decoder and ends the process with status
-  // 1; only the first warning is printed and decoding goes on.
+  // 1 (through the exit handler above); only the first warning is printed
+  // and decoding goes on.
   jpeg_decompress_struct decoder;
   jpeg_error_mgr errors;
   decoder.err = jpeg_std_error(&errors);
+  WatchTheLibrarysExit(&decoder);
   jpeg_create_decompress(&decoder);
   jpeg_stdio_src(&decoder, file);
   jpeg_read_header(&decoder, TRUE);
@@ -70,9 +99,11 @@ void ReadJpegFile(const char* path, int32_t* width, int32_t* height, uint8_t** r
   uint64_t bytes = (uint64_t)decoder.image_width * decoder.image_height * 3;
   size_t size = (size_t)bytes;
   uint8_t* buffer = size == bytes ? static_cast<uint8_t*>(std::malloc(size ? size : 1)) : nullptr;
+  // The decode is ours to end from here (and a test's ExitProcess may return
+  // to it by throwing): the exit handler must not look at this frame later.
   if (!buffer) {
-    std::fprintf(stderr, "Couldn't allocate %lld bytes for image data\n", (long long)bytes);
-    std::exit(1);
+    decoding = nullptr;
+    EndOnFatalError("Couldn't allocate %lld bytes for image data", (long long)bytes);
   }
 
   // The file's top scanline goes to the buffer's last row.
@@ -80,13 +111,14 @@ void ReadJpegFile(const char* path, int32_t* width, int32_t* height, uint8_t** r
   for (int32_t r = 0; r < h; ++r) {
     JSAMPROW row = buffer + (size_t)(h - 1 - r) * stride;
     if (jpeg_read_scanlines(&decoder, &row, 1) != 1) {
-      std::fprintf(stderr, "Failed reading row %d\n", (int)r);
-      std::exit(1);
+      decoding = nullptr;
+      EndOnFatalError("Failed reading row %d", (int)r);
     }
   }
 
   jpeg_finish_decompress(&decoder);
   jpeg_destroy_decompress(&decoder);
+  decoding = nullptr;
   std::fclose(file);
   *width = w;
   *height = h;

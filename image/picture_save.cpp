@@ -1,15 +1,13 @@
 #include "image/picture_save.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include <glib.h>
-#include <glib/gstdio.h>
 
+#include "files/folders.h"
+#include "files/whole_file.h"
 #include "image/png_writer.h"
 
 namespace {
@@ -17,14 +15,9 @@ namespace {
 // Far more than a user can take in one second; past it something is wrong.
 constexpr int kMostNumbers = 1000;
 
-void SayCannot(const char* what, const std::string& where, int error) {
-  std::fprintf(stderr, "Mozeria: can't save the picture %s \"%s\": %s\n", what, where.c_str(),
-               std::strerror(error));
+void SayCannot(const char* what, const std::string& where, const std::string& why) {
+  std::fprintf(stderr, "Mozeria: can't save the picture %s \"%s\": %s\n", what, where.c_str(), why.c_str());
 }
-
-}  // namespace
-
-namespace {
 
 std::string UserFolder(GUserDirectory which) {
   // The user may have moved the folder since the last save.
@@ -56,40 +49,45 @@ std::string TimedFileName(time_t when, int number, const char* extension) {
 
 bool ImageSavePictureIn(const std::string& folder, const Pixel32* pixels, int32_t width,
                         int32_t height, time_t when) {
-  if (g_mkdir_with_parents(folder.c_str(), 0777) != 0) {
-    SayCannot("in", folder, errno);
+  std::string why;
+  if (!MakeFolders(folder, &why)) {
+    SayCannot("in", folder, why);
+    return false;
+  }
+  // Written whole under a hidden name, then given the first free name of
+  // the moment: a viewer never shows half a picture, a failure leaves
+  // nothing, and a file that appeared since we looked is never replaced.
+  // Not flushed to the disk: that could hold up the mosaic for a long time
+  // on a busy disk, and the rename alone keeps a reader from a partial file.
+  const std::string first = folder + "/" + PictureFileName(when, 1);
+  WholeFile file;
+  if (!WholeFileBegin(&file, first, 0666)) {
+    SayCannot("as", first, std::strerror(errno));
+    return false;
+  }
+  if (!WritePngFile(file.stream, pixels, width, height)) {
+    WholeFileAbandon(&file);
+    SayCannot("as", first, std::strerror(errno));
+    return false;
+  }
+  if (!WholeFileClose(&file, false)) {
+    SayCannot("as", first, std::strerror(errno));
     return false;
   }
   for (int number = 1; number <= kMostNumbers; ++number) {
     const std::string path = folder + "/" + PictureFileName(when, number);
-    // O_EXCL: a file that appeared since we looked is never overwritten.
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) {
-      SayCannot("as", path, errno);
+    if (WholeFilePlace(&file, path, false)) {
+      std::printf("Mozeria: saved the picture as \"%s\"\n", path.c_str());
+      std::fflush(stdout);
+      return true;
+    }
+    if (errno != EEXIST) {
+      SayCannot("as", path, std::strerror(errno));
       return false;
     }
-    FILE* file = fdopen(fd, "wb");
-    if (!file) {
-      const int error = errno;
-      close(fd);
-      unlink(path.c_str());
-      SayCannot("as", path, error);
-      return false;
-    }
-    bool written = WritePngFile(file, pixels, width, height);
-    int error = errno;
-    if (std::fclose(file) != 0 && written) written = false, error = errno;
-    if (!written) {
-      unlink(path.c_str());  // a half-written picture is no picture
-      SayCannot("as", path, error);
-      return false;
-    }
-    std::printf("Mozeria: saved the picture as \"%s\"\n", path.c_str());
-    std::fflush(stdout);
-    return true;
   }
-  SayCannot("in", folder, EEXIST);
+  WholeFileAbandon(&file);
+  SayCannot("in", folder, std::strerror(EEXIST));
   return false;
 }
 

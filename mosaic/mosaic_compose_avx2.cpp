@@ -47,7 +47,8 @@ struct Avx2Lanes {
   }
 };
 
-const MosaicKernels kAvx2{"avx2", ChooseIcons<Avx2Lanes>, StampIcons<Avx2Lanes>};
+const MosaicKernels kAvx2{"avx2", kCpuSse2 | kCpuAvx2, ChooseIcons<Avx2Lanes>,
+                          StampIcons<Avx2Lanes>};
 
 }  // namespace
 

@@ -58,7 +58,7 @@ struct Sse2Lanes {
   }
 };
 
-const MosaicKernels kSse2{"sse2", ChooseIcons<Sse2Lanes>, StampIcons<Sse2Lanes>};
+const MosaicKernels kSse2{"sse2", kCpuSse2, ChooseIcons<Sse2Lanes>, StampIcons<Sse2Lanes>};
 
 }  // namespace
 

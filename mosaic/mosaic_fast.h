@@ -1,6 +1,7 @@
-// The fast compose: the palette packed for packed multiply-adds, and the
-// kernels over it, SSE2 (every x86-64) and AVX2 (chosen at start-up when the
-// processor has it). Both give the reference's screen image bit for bit.
+// The compose's kernels: the palette packed for packed multiply-adds, and the
+// kernel sets over it: scalar (any processor), SSE2 (every x86-64) and AVX2,
+// the fastest the processor has chosen at the first compose. All give the
+// reference's screen image bit for bit.
 //
 // The search ranks icons by one 32-bit key instead of distance and number:
 //   key(n) = 512 * |p|^2 + n - 1024 * (p . c)
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 
+#include "cpu_features.h"
 #include "mosaic/mosaic.h"
 
 constexpr int kMosaicBlocks = kBlocksAcross * kBlocksDown;  // 1200
@@ -36,7 +38,8 @@ const PackedIconPalette& MosaicPackedPalette();
 
 // One instruction set's version of the compose's two halves.
 struct MosaicKernels {
-  const char* name;  // "sse2", "avx2"
+  const char* name;  // "scalar", "sse2", "avx2"
+  uint32_t needs;    // the CpuFeature bits it runs on
   // The nearest icon of each block of a 320 x 240 camera image (stride 320),
   // blocks row by row.
   void (*chooseIcons)(const Pixel32* camera, const PackedIconPalette& packed,
@@ -46,12 +49,17 @@ struct MosaicKernels {
   void (*stampIcons)(const Pixel32* sheet, const uint16_t icons[kMosaicBlocks], Pixel32* screen);
 };
 
+const MosaicKernels& ScalarMosaicKernels();  // any processor
+// Built where the x86 kernels are (cmake/kernels.cmake); reach them through
+// MosaicKernelSets().
 const MosaicKernels& Sse2MosaicKernels();  // every x86-64 processor
 const MosaicKernels& Avx2MosaicKernels();  // only for processors with AVX2
-bool MosaicCpuHasAvx2();
 
-// The kernels ComposeMosaic runs: the best this processor has, chosen once
-// while the program starts.
+// Every kernel set this build holds, scalar first, the fastest last.
+KernelSets<MosaicKernels> MosaicKernelSets();
+
+// The kernels ComposeMosaic runs: the fastest this processor has, chosen at
+// the first call and never again.
 const MosaicKernels& ChosenMosaicKernels();
 
 // The whole compose on slots 0, 1, 2 and the packed palette, with `kernels`.

@@ -1,7 +1,7 @@
-// The loops shared by the SSE2 and AVX2 kernels: the blocks' averages, the
-// search over the packed palette four blocks at a time, and the stamps. Each
-// kernel file supplies its lanes (a struct of static functions over its own
-// vector type) and instantiates these for them.
+// The loops shared by the SSE2 and AVX2 kernels: the blocks' averages and
+// the search over the packed palette four blocks at a time (the stamps are
+// in mosaic_stamps.h). Each kernel file supplies its lanes (a struct of
+// static functions over its own vector type) and instantiates these for them.
 //
 // Everything here has internal linkage on purpose: the AVX2 file includes it
 // too, and a function with external linkage could have its AVX2-built copy
@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "mosaic/mosaic_fast.h"
+#include "mosaic/mosaic_stamps.h"
 
 namespace {
 
@@ -93,24 +94,6 @@ void ChooseIcons(const Pixel32* camera, const PackedIconPalette& packed,
                                               kBlockSize * (column + k));
       NearestIcons<Lanes>(packed, scaled, icons + row * kBlocksAcross + column);
     }
-}
-
-// Row by row of the screen image, so that its writes run straight through.
-template <typename Lanes>
-void StampIcons(const Pixel32* sheet, const uint16_t icons[kMosaicBlocks], Pixel32* screen) {
-  for (int row = 0; row < kBlocksDown; ++row) {
-    const Pixel32* source[kBlocksAcross];
-    for (int column = 0; column < kBlocksAcross; ++column) {
-      int n = icons[row * kBlocksAcross + column];
-      source[column] = sheet + kIconSize * (n / kIconsPerRow) * kSheetStride +
-                       kIconSize * (n % kIconsPerRow);
-    }
-    for (int y = 0; y < kIconSize; ++y) {
-      Pixel32* target = screen + (kIconSize * row + y) * kScreenWidth;
-      for (int column = 0; column < kBlocksAcross; ++column)
-        Lanes::CopyIconRow(source[column] + y * kSheetStride, target + kIconSize * column);
-    }
-  }
 }
 
 }  // namespace

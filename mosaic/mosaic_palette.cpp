@@ -1,10 +1,9 @@
 #include <climits>
-#include <cstdio>
-#include <cstdlib>
 
 #include "mosaic/mosaic.h"
 #include "mosaic/mosaic_fast.h"
 #include "image/image_table.h"
+#include "platform/launcher.h"
 
 namespace {
 IconPalette palette;
@@ -19,11 +18,9 @@ void CheckIconSheetSize(const char* path) {
   // The engine reads the sheet with the fixed stride: any other width would
   // give the wrong icons, a narrower one rows beyond its buffer.
   if (sheet.pixels && sheet.width == kSheetStride && sheet.height >= kSheetMinHeight) return;
-  std::fprintf(stderr,
-               "\"%s\" is %d x %d pixels; an icon sheet must be %d pixels wide and at least %d "
-               "high\n",
-               path, (int)sheet.width, (int)sheet.height, kSheetStride, kSheetMinHeight);
-  std::exit(1);
+  EndOnFatalError("\"%s\" is %d x %d pixels; an icon sheet must be %d pixels wide and at least %d "
+                  "high",
+                  path, (int)sheet.width, (int)sheet.height, kSheetStride, kSheetMinHeight);
 }
 
 void PackIconPalette(const IconPalette& palette, PackedIconPalette* packed) {

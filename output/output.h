@@ -4,6 +4,8 @@
 // thread only.
 #pragma once
 
+#include <cstddef>
+
 #include "mozeria.h"
 
 // ---- Sharing as a camera ----------------------------------------------------
@@ -24,6 +26,7 @@ bool RecordStart();
 // Finishes the file (its end written through the muxer) and names it with
 // its length, and the frames dropped if any, on standard output.
 void RecordStop();
+bool RecordIsOn();
 // The seconds the recording has run, or -1 while there is none.
 int RecordSeconds();
 
@@ -36,3 +39,8 @@ void OutputPass(const Pixel32* screen);
 
 // Turns everything off, as the program ends.
 void OutputStopAll();
+
+// What is on, in words for the window's title, into `words` of `size` bytes:
+// "sharing as camera", "recording 1:05", "sharing as camera, recording 1:05",
+// or "" while nothing is.
+void OutputState(char* words, size_t size);

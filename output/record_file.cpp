@@ -12,8 +12,7 @@
 #include <ctime>
 #include <string>
 
-#include <glib.h>
-
+#include "files/folders.h"
 #include "image/picture_save.h"
 #include "output/output.h"
 #include "output/output_internal.h"
@@ -32,21 +31,22 @@ void SayCannot(const char* what, const std::string& where, const char* why) {
   std::fprintf(stderr, "Mozeria: can't record %s \"%s\": %s\n", what, where.c_str(), why);
 }
 
-// m:ss, or h:mm:ss from an hour on.
 std::string Length(int64_t ns) {
-  const long seconds = (long)(ns / 1000000000);
   char text[32];
-  if (seconds >= 3600)
-    std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60, seconds % 60);
-  else
-    std::snprintf(text, sizeof text, "%ld:%02ld", seconds / 60, seconds % 60);
+  OutputLength((long)(ns / 1000000000), text, sizeof text);
   return text;
 }
 
-// A new empty file of ours in `folder`; empty when none could be made (said).
+// A new empty file of ours in `folder`, under the first free name of the
+// moment; empty when none could be made (said). The recording is written
+// into it in place as it grows, not beside it and renamed at its end as a
+// picture is: a recording cut short by a crash or a power cut is then still
+// there under its own name, playable up to where it was cut, instead of
+// lost in a hidden temporary.
 std::string MakeFile(const std::string& folder, time_t when) {
-  if (g_mkdir_with_parents(folder.c_str(), 0777) != 0) {
-    SayCannot("in", folder, std::strerror(errno));
+  std::string why;
+  if (!MakeFolders(folder, &why)) {
+    SayCannot("in", folder, why.c_str());
     return "";
   }
   for (int number = 1; number <= kMostNumbers; ++number) {
@@ -106,6 +106,8 @@ void RecordStop() {
   if (r.failure[0]) std::fprintf(stderr, "Mozeria: the recording \"%s\" stopped: %s\n", path.c_str(), r.failure);
   SayRecorded(r);
 }
+
+bool RecordIsOn() { return file != nullptr; }
 
 int RecordSeconds() {
   if (!file) return -1;

@@ -1,3 +1,4 @@
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -15,7 +16,6 @@ namespace {
 void BM_GrabFrame(benchmark::State& state) {
   int width = (int)state.range(0), height = (int)state.range(1);
   sim::Reset();
-  sim::CameraReset();
   sim::CameraSetFormat(width, height, 30);
   if (!CameraStart()) {
     state.SkipWithError("camera did not start");
@@ -37,18 +37,25 @@ void BM_GrabFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GrabFrame)->Args({320, 240})->Args({640, 480})->Args({1280, 720});
 
-// The copy alone, fast path against its reference, from a 640 x 480 frame.
-template <void (*Crop)(Pixel32*, const Pixel32*, int32_t, int32_t)>
-void BM_Crop(benchmark::State& state) {
+// The copy alone, from a 640 x 480 frame: the shipped version, and each
+// version of this build that this processor runs.
+void BM_Crop(benchmark::State& state, void (*crop)(Pixel32*, const Pixel32*, int32_t, int32_t)) {
   std::vector<Pixel32> frame(640 * 480, 0x00123456u), camera(kCameraWidth * kCameraHeight);
   for (auto _ : state) {
-    Crop(camera.data(), frame.data(), 640, 480);
+    crop(camera.data(), frame.data(), 640, 480);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * kCameraWidth * kCameraHeight * 4);
 }
-BENCHMARK_TEMPLATE(BM_Crop, CameraCropMirror)->Name("BM_CameraCropMirror");
-BENCHMARK_TEMPLATE(BM_Crop, CameraCropMirrorReference)->Name("BM_CameraCropMirrorReference");
+bool RegisterCrops() {
+  benchmark::RegisterBenchmark("BM_CameraCropMirror", BM_Crop, CameraCropMirror);
+  for (const CameraCropKernel* kernel : CameraCropKernels())
+    if (CpuRuns(kernel->needs))
+      benchmark::RegisterBenchmark((std::string("BM_CameraCropMirror/") + kernel->name).c_str(),
+                                   BM_Crop, kernel->cropMirror);
+  return true;
+}
+const bool kRegistered = RegisterCrops();
 
 }  // namespace
 

@@ -158,13 +158,9 @@ bool RegisterAll() {
   }
 
   std::printf("Converters chosen for this processor: %s\n", ChosenConverters().name);
-  std::vector<const ConverterSet*> versions;
-#if defined(__x86_64__)
-  if (ProcessorHasAvx2()) versions.push_back(&Avx2Converters());
-  if (ProcessorHasSsse3()) versions.push_back(&Ssse3Converters());
-  versions.push_back(&Sse2Converters());
-#endif
-  versions.push_back(&PortableConverters());
+  std::vector<const ConverterSet*> versions;  // the fastest first
+  for (const ConverterSet* set : ConverterSets())
+    if (CpuRuns(set->needs)) versions.insert(versions.begin(), set);
 
   for (const Format& format : kFormats) {
     Frame ours = NewFrame(format.bytesPerPixel);

@@ -31,7 +31,6 @@ void Frame(benchmark::State& state, bool blit) {
   const Format& f = kFormats[state.range(0)];
   state.SetLabel(f.name);
   sim::Reset();
-  sim::DisplayReset();
   sim::SetScreen(1920, 1080, f.format);
   if (DisplayOpen("Mozeria", 640, 480, 1) != 1) {
     state.SkipWithError("open failed");

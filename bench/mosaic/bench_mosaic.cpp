@@ -1,9 +1,11 @@
-// ComposeMosaic per frame on every path, side by side, and its two halves
-// (choosing the 1200 icons, stamping them) alone.
+// ComposeMosaic per frame on every path (the reference, each kernel set this
+// processor runs, shipped), side by side, and its two halves (choosing the
+// 1200 icons, stamping them) alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <random>
+#include <string>
 
 #include "mosaic/mosaic.h"
 #include "mosaic/mosaic_fast.h"
@@ -40,74 +42,67 @@ void SetUpSlots() {
   BuildIconPalette();
 }
 
-void ComposeSse2() { ComposeMosaicWith(Sse2MosaicKernels()); }
-void ComposeAvx2() { ComposeMosaicWith(Avx2MosaicKernels()); }
-
-template <void (*Compose)()>
-void Frame(benchmark::State& state) {
+template <typename Body>
+void Frame(benchmark::State& state, Body compose) {
   SetUpSlots();
   for (auto _ : state) {
-    Compose();
+    compose();
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations());
 }
 
-bool SkipWithoutAvx2(benchmark::State& state) {
-  if (MosaicCpuHasAvx2()) return false;
-  state.SkipWithError("no AVX2 on this processor");
-  return true;
-}
-
-void BM_ComposeReference(benchmark::State& state) { Frame<ComposeMosaicReference>(state); }
+void BM_ComposeReference(benchmark::State& state) { Frame(state, ComposeMosaicReference); }
 void BM_ComposeShipped(benchmark::State& state) {
-  Frame<ComposeMosaic>(state);
+  Frame(state, ComposeMosaic);
   state.SetLabel(ChosenMosaicKernels().name);
 }
-void BM_ComposeSse2(benchmark::State& state) { Frame<ComposeSse2>(state); }
-void BM_ComposeAvx2(benchmark::State& state) {
-  if (!SkipWithoutAvx2(state)) Frame<ComposeAvx2>(state);
+
+void ComposeWith(benchmark::State& state, const MosaicKernels* kernels) {
+  Frame(state, [kernels] { ComposeMosaicWith(*kernels); });
 }
 
-template <const MosaicKernels& (*Kernels)()>
-void ChooseAlone(benchmark::State& state) {
+void ChooseAlone(benchmark::State& state, const MosaicKernels* kernels) {
   SetUpSlots();
   uint16_t icons[kMosaicBlocks];
   for (auto _ : state) {
-    Kernels().chooseIcons(ImageTable[kCameraSlot].pixels, MosaicPackedPalette(), icons);
+    kernels->chooseIcons(ImageTable[kCameraSlot].pixels, MosaicPackedPalette(), icons);
     benchmark::DoNotOptimize(icons);
     benchmark::ClobberMemory();
   }
 }
-void BM_ChooseSse2(benchmark::State& state) { ChooseAlone<Sse2MosaicKernels>(state); }
-void BM_ChooseAvx2(benchmark::State& state) {
-  if (!SkipWithoutAvx2(state)) ChooseAlone<Avx2MosaicKernels>(state);
-}
 
-template <const MosaicKernels& (*Kernels)()>
-void StampsAlone(benchmark::State& state) {
+void StampsAlone(benchmark::State& state, const MosaicKernels* kernels) {
   SetUpSlots();
   uint16_t icons[kMosaicBlocks];
-  Sse2MosaicKernels().chooseIcons(ImageTable[kCameraSlot].pixels, MosaicPackedPalette(), icons);
+  ScalarMosaicKernels().chooseIcons(ImageTable[kCameraSlot].pixels, MosaicPackedPalette(), icons);
   for (auto _ : state) {
-    Kernels().stampIcons(ImageTable[kSheetSlot].pixels, icons, ImageTable[kScreenSlot].pixels);
+    kernels->stampIcons(ImageTable[kSheetSlot].pixels, icons, ImageTable[kScreenSlot].pixels);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * kScreenWidth * kScreenHeight * sizeof(Pixel32));
 }
-void BM_StampsSse2(benchmark::State& state) { StampsAlone<Sse2MosaicKernels>(state); }
-void BM_StampsAvx2(benchmark::State& state) {
-  if (!SkipWithoutAvx2(state)) StampsAlone<Avx2MosaicKernels>(state);
-}
 
 BENCHMARK(BM_ComposeReference)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ComposeShipped)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ComposeSse2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ComposeAvx2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ChooseSse2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ChooseAvx2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StampsSse2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StampsAvx2)->Unit(benchmark::kMicrosecond);
+
+// Each kernel set of this build that this processor runs: the whole compose
+// and its two halves.
+bool RegisterKernelSets() {
+  using Run = void (*)(benchmark::State&, const MosaicKernels*);
+  const struct {
+    const char* what;
+    Run run;
+  } runs[] = {{"Compose", ComposeWith}, {"Choose", ChooseAlone}, {"Stamps", StampsAlone}};
+  for (const auto& r : runs)
+    for (const MosaicKernels* kernels : MosaicKernelSets())
+      if (CpuRuns(kernels->needs))
+        benchmark::RegisterBenchmark((std::string("BM_") + r.what + "/" + kernels->name).c_str(),
+                                     r.run, kernels)
+            ->Unit(benchmark::kMicrosecond);
+  return true;
+}
+const bool kRegistered = RegisterKernelSets();
 
 }  // namespace
 

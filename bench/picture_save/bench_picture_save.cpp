@@ -1,17 +1,25 @@
 // Saving the picture: encoding one 640 x 480 mosaic of the shipped sheet as
 // PNG, beside gdk-pixbuf's PNG saver at the fastest and at its default
 // compression (the same libpng underneath) and one ComposeMosaic, the work
-// of a pass, for scale. Counters give the file size.
+// of a pass, for scale. Counters give the file size. Then the whole save
+// into a folder (a temporary beside the picture, renamed into place), beside
+// the same PNG written straight to its final name, as saving once did.
 #include <benchmark/benchmark.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <string>
 #include <vector>
 
 #include "mosaic/mosaic.h"
 #include "image/image_table.h"
 #include "image/jpeg_loader.h"
+#include "image/picture_save.h"
 #include "image/png_writer.h"
 
 namespace {
@@ -85,6 +93,46 @@ void BM_ComposeMosaic(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ComposeMosaic)->Unit(benchmark::kMillisecond);
+
+// A folder of the benchmark's own under /tmp, emptied after each save.
+std::string SaveFolder() {
+  static const std::string folder = [] {
+    char pattern[] = "/tmp/mozeria-bench-save-XXXXXX";
+    return std::string(mkdtemp(pattern) ? pattern : "/tmp");
+  }();
+  return folder;
+}
+
+void BM_SavePictureIn(benchmark::State& state) {
+  const Pixel32* pixels = Mosaic();
+  const std::string folder = SaveFolder();
+  const time_t when = std::time(nullptr);
+  // The saver names each file on standard output; not here.
+  std::fflush(stdout);
+  const int out = dup(1), null = open("/dev/null", O_WRONLY);
+  dup2(null, 1);
+  for (auto _ : state) {
+    if (!ImageSavePictureIn(folder, pixels, kScreenWidth, kScreenHeight, when)) state.SkipWithError("save failed");
+    unlink((folder + "/" + PictureFileName(when, 1)).c_str());
+  }
+  std::fflush(stdout);
+  dup2(out, 1);
+  close(out);
+  close(null);
+}
+BENCHMARK(BM_SavePictureIn)->Unit(benchmark::kMillisecond);
+
+void BM_PngStraightToItsName(benchmark::State& state) {
+  const Pixel32* pixels = Mosaic();
+  const std::string path = SaveFolder() + "/straight.png";
+  for (auto _ : state) {
+    FILE* file = std::fopen(path.c_str(), "wbx");
+    if (!file || !WritePngFile(file, pixels, kScreenWidth, kScreenHeight)) state.SkipWithError("write failed");
+    if (file) std::fclose(file);
+    unlink(path.c_str());
+  }
+}
+BENCHMARK(BM_PngStraightToItsName)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

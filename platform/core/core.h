@@ -13,10 +13,10 @@
 #include "platform/win32.h"
 
 // ============================================================================
-// Process: the words for an error code
+// Process: the words for an error code, the console control handlers
 // ============================================================================
 // What the core's process calls offer devices: the words FormatMessageA gives
-// for a last-error code.
+// for a last-error code, and a reset of the console control handlers.
 namespace core {
 
 // From now on FormatMessageA gives `text` for `code` (never for 0, which is
@@ -27,18 +27,22 @@ const char* ErrorText(DWORD code);
 // Forgets every code's words.
 void ForgetErrorTexts();
 
+// Forgets every console control handler, and the device stops taking the
+// requests to end the process (the simulated platform's reset).
+void ForgetConsoleHandlers();
+
 }  // namespace core
 
 // ============================================================================
-// Run-time modules ("ddraw.dll")
+// Run-time libraries ("ddraw.dll")
 // ============================================================================
-// What the core's run-time modules offer the devices.
+// What the core's libraries loaded at run time offer the devices.
 namespace core {
 
 // Loads of "ddraw.dll" not yet freed.
 int LibraryLoads();
 // Forgets every load (the simulated platform's reset).
-void ResetModules();
+void ResetRunTimeLibraries();
 
 }  // namespace core
 
@@ -67,6 +71,14 @@ void WindowPlaced(HWND window, int clientX, int clientY, int clientWidth, int cl
 // coordinates (right-click, the Menu key, Shift+F10): a window with a
 // system menu shows it. False when the window has none.
 bool SystemMenuRequested(HWND window, int x, int y);
+
+// ---- Limits and rules the devices share ------------------------------------------
+// The most windows the core keeps at once, and so the most native windows a
+// device is ever asked to hold.
+constexpr int kMaxWindows = 32;
+// A window of any of these styles has a frame round its client area (the
+// window manager's, device::WindowFrame); any other has none.
+constexpr DWORD kFramedStyles = WS_CAPTION | WS_THICKFRAME;
 
 // ---- Views of the core's records ----------------------------------------------
 constexpr int kMaxMenuEntries = 16;
@@ -111,7 +123,7 @@ void ResetUser32();
 // Display: DirectDraw
 // ============================================================================
 // What the core's DirectDraw offers: the entry "DirectDrawCreate" (for the
-// run-time modules), the losses a device reports, and read-only views of the
+// run-time libraries), the losses a device reports, and read-only views of the
 // objects (what the simulated device shows tests).
 namespace core {
 
@@ -150,6 +162,15 @@ DWORD LastCooperativeLevel();  // the last level set, 0 before any
 void ResetDirectDraw();
 
 }  // namespace core
+
+// ============================================================================
+// Display: the present policy
+// ============================================================================
+// What a device that sends pictures to a display server does at each
+// present, as plain functions over its own records: what to send (nothing,
+// the whole picture or its changed band) and how long to wait (one present
+// per refresh, the rest between camera frames, the stall limit, the clock).
+// In core/present_policy.h, which a device includes beside this header.
 
 // ============================================================================
 // Keyboard

@@ -32,8 +32,10 @@ bool CallFails(const char* name);
 // ============================================================================
 // Process: threads, sleeps, the end
 // ============================================================================
-// What a device owes the core's process calls (core/process.cpp): starting a
-// thread, sleeping, and a say before the process ends.
+// What a device owes the core's process calls (core/process.cpp,
+// core/console_events.cpp, core/fatal_end.cpp): starting a thread, sleeping,
+// a say before the process ends, the requests from outside to end it, and the
+// line that ends it on a fatal error.
 namespace device {
 
 // Runs start(parameter) on a thread of its own (stackSize 0: the usual size),
@@ -45,8 +47,26 @@ void Sleep(DWORD milliseconds);
 
 // ExitProcess is about to end the process at once with `exitCode`. The
 // device may end it its own way instead (never by returning to the caller
-// of ExitProcess).
+// of ExitProcess): after a request to end arrived, ExitProcess(0) ends the
+// process as that request would have (SetConsoleCtrlHandler, win32.h).
 void ProcessEnding(UINT exitCode);
+
+// ---- Requests from outside to end the process (SetConsoleCtrlHandler) ------
+// From now on (watch) the requests to end the process are taken, to be
+// handed over as console control events; or (not watch) they end it as they
+// did before. A request the process was started ignoring stays ignored.
+void WatchConsoleEvents(bool watch);
+// The latest request that arrived and has not been handed over yet; false
+// when there is none. Main thread only.
+bool NextConsoleEvent(DWORD* event);
+// No handler took `event`: the process ends at once, as the request alone
+// would have ended it.
+[[noreturn]] void EndByConsoleEvent(DWORD event);
+
+// The line just written on standard error (without its line end) is the one
+// that ends the program (EndOnFatalError, launcher.h): whoever watches the
+// program is told which line it was. The process ends right after.
+void FatalLineWritten(const char* line);
 
 }  // namespace device
 
@@ -95,10 +115,6 @@ void RetitleNativeWindow(HWND window, const char* title);
 void PumpEvents();
 // A message's time stamp, in milliseconds.
 DWORD MessageTime();
-// Whether the process has been asked to end (the real device: SIGTERM,
-// SIGINT or SIGHUP, watched from the first call on); the core then asks
-// its windows to close.
-bool EndRequested();
 
 // ---- Cursor ----------------------------------------------------------------------
 // Shows the system arrow (arrow) or no cursor at all; false while nothing
@@ -201,9 +217,17 @@ void LeaveDisplayMode(HWND window);
 // ============================================================================
 // Keyboard
 // ============================================================================
-// What a device owes the core's keyboard (core/keyboard.cpp): the key events
-// that have arrived, fed in when the core asks.
+// What a device owes the core's keyboard (core/keyboard.cpp): a watch that
+// starts when the core says keys count, and the key events that have arrived
+// since, fed in when the core asks.
 namespace device {
+
+// Keys count from now on: ShowWindow calls it as a window is about to be
+// seen. A key already held now is fed in as held at the start
+// (core::KeyHeldAtStart). Starting a watch that runs already changes
+// nothing; a device may also start it at the first KeyboardReadEvents, for
+// a program that queries keys without showing a window. Main thread only.
+void KeyboardWatchStart();
 
 // Feeds the core every key event that has arrived since the last call
 // (core.h), without waiting for more. False when the device has no

@@ -1,8 +1,9 @@
 // kernel32's threads, sleeping, process end and last error, and ole32's
 // CoInitialize. The device starts the threads, sleeps, and has its say before
-// the process ends (device.h).
+// the process ends (device.h). Writes past the file-size limit fail as writes.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -33,6 +34,12 @@ ErrorTextEntry* FindErrorText(DWORD code) {
     if (errorTexts[i].code == code) return &errorTexts[i];
   return nullptr;
 }
+
+// A write past the file-size limit (ulimit -f) fails as a write, with
+// EFBIG, as it does on Windows, instead of ending the process with SIGXFSZ:
+// from before main, since the libraries write files of their own at start
+// (GStreamer its registry). Whoever writes reports the failure.
+__attribute__((constructor)) void WritesFailAsWrites() { std::signal(SIGXFSZ, SIG_IGN); }
 
 }  // namespace
 
@@ -81,11 +88,11 @@ void Sleep(DWORD milliseconds) {
 // beneath them.
 void ExitProcess(UINT exitCode) {
   device::TraceCall("ExitProcess", exitCode);
-  // However the program ends, a shared camera disappears and a recording
-  // gets its end written.
+  // The program's shut-down closes its outlets itself; any other end (a
+  // fatal line) still takes a shared camera away and writes a recording's end.
   VideoOutCloseAll(2000);
+  std::fflush(nullptr);  // before the device may end the process its own way
   device::ProcessEnding(exitCode);
-  std::fflush(nullptr);
   _exit((int)exitCode);
 }
 

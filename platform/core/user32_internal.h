@@ -1,13 +1,10 @@
-// Shared by the core's own files: the window table, and the client area on
-// the screen, which the clipper follows.
+// Shared by the core's own files: the window table, the client area on the
+// screen, which the clipper follows, and the message pump's other duty.
 #pragma once
 
 #include "core.h"
 
 namespace core {
-
-constexpr int kMaxWindows = 32;
-constexpr DWORD kSysMenuStyle = 0x00080000;  // WS_SYSMENU
 
 // The live window of that handle, or null.
 WindowRecord* LiveWindow(HWND window);
@@ -23,5 +20,9 @@ RECT ClientOnScreen(const WindowRecord& window);
 void DropMessagesOf(HWND window);
 // The cursor and the screen saver as they are at start (for ResetUser32).
 void ResetSettings();
+
+// Hands every request to end the process that has arrived to the console
+// control handlers (console_events.cpp); PeekMessageA calls it.
+void DeliverConsoleEvents();
 
 }  // namespace core

@@ -20,7 +20,7 @@ core::WindowRecord* WindowOfMenu(HMENU menu) {
 
 bool core::SystemMenuRequested(HWND window, int x, int y) {
   const WindowRecord* w = LiveWindow(window);
-  if (!w || !(w->style & kSysMenuStyle) || !w->hasMenu) return false;
+  if (!w || !(w->style & WS_SYSMENU) || !w->hasMenu) return false;
   device::PopupMenu(window, w->menu, w->menuCount, x, y);
   return true;
 }
@@ -58,15 +58,6 @@ device::MenuEntry* EntryWithId(HMENU menu, UINT id) {
 }
 
 }  // namespace
-
-DWORD CheckMenuItem(HMENU menu, UINT item, UINT check) {
-  device::TraceCall("CheckMenuItem", item, check);
-  device::MenuEntry* e = EntryWithId(menu, item);
-  if (!e || device::CallFails("CheckMenuItem")) return 0xFFFFFFFFu;
-  const DWORD before = e->flags & MF_CHECKED;
-  e->flags = (e->flags & ~MF_CHECKED) | (check & MF_CHECKED);
-  return before;
-}
 
 BOOL ModifyMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR idNewItem, LPCSTR newItem) {
   device::TraceCall("ModifyMenuA", position, (int64_t)idNewItem);

@@ -65,27 +65,10 @@ void core::DropMessagesOf(HWND window) {
 }
 
 // ---- user32 ------------------------------------------------------------------------
-namespace {
-
-// The process was asked to end (SIGTERM, SIGINT, SIGHUP): as Windows does
-// at the session's end, every window with a system menu is asked to close,
-// once, and the program ends the way it ends when its window is closed.
-void CloseOnEndRequest() {
-  static bool asked = false;
-  if (asked || !device::EndRequested()) return;
-  asked = true;
-  for (int i = 0; i < core::kMaxWindows; ++i) {
-    const core::WindowRecord& w = core::WindowSlot(i);
-    if (w.live && (w.style & core::kSysMenuStyle)) core::PostMessage(core::HandleOf(w), WM_CLOSE, 0, 0);
-  }
-}
-
-}  // namespace
-
 BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeMsg) {
   if (!message) return FALSE;
   device::PumpEvents();
-  CloseOnEndRequest();
+  core::DeliverConsoleEvents();
   for (int i = 0; i < queueLength; ++i) {
     if (!Matches(queue[i], window, filterMin, filterMax)) continue;
     *message = queue[i];

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr int kMaxClasses = 16;
-constexpr DWORD kFramedStyles = 0x00C00000 | 0x00040000;  // WS_CAPTION | WS_THICKFRAME
 
 struct Class {
   char name[64];
@@ -36,7 +35,7 @@ Class* FindClass(const char* name) {
 }
 
 device::Frame FrameOf(DWORD style) {
-  return (style & kFramedStyles) ? device::WindowFrame() : device::Frame{0, 0, 0, 0};
+  return (style & core::kFramedStyles) ? device::WindowFrame() : device::Frame{0, 0, 0, 0};
 }
 
 core::WindowRecord* FreeSlot() {
@@ -165,7 +164,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   w->proc = c->record.lpfnWndProc;
   w->classStyle = c->record.style;
   w->cursor = c->record.hCursor;
-  if (style & core::kSysMenuStyle) {
+  if (style & WS_SYSMENU) {
     w->hasMenu = true;
     w->menuCount = 1;
     w->menu[0].id = SC_CLOSE;
@@ -186,8 +185,12 @@ BOOL ShowWindow(HWND window, int command) {
   core::WindowRecord* w = core::LiveWindow(window);
   if (!w) return FALSE;
   const BOOL wasVisible = w->visible;
+  // Keys count from the moment the window can be seen, before it appears:
+  // a key pressed as the window shows is not lost, one held from before
+  // (Escape, from closing a dialog) does not count until pressed again.
+  if (command != SW_HIDE) device::KeyboardWatchStart();
   device::ShowNativeWindow(window, command);
-  w->visible = command != 0;  // SW_HIDE is 0
+  w->visible = command != SW_HIDE;
   if (w->visible) w->invalid = true;
   return wasVisible;
 }

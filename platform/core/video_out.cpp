@@ -35,6 +35,7 @@ struct VideoOut {
   char failure[sizeof VideoOutStatusReport::failure] = "";
   uint64_t pushed = 0, sent = 0, repeated = 0, dropped = 0;
   uint64_t pushedFrame = 0;  // the camera frame of the last push; 0: none
+  int64_t pushedArrivedNs = 0;
   int64_t baseNs = -1;  // a file's clock starts at its first picture
   int64_t lastPtsNs = -1;
   std::thread thread;
@@ -173,7 +174,9 @@ bool VideoOutWants(const VideoOut* o) {
   if (!o) return false;
   const FrameTake take = FrameSignalLastTaken();
   std::lock_guard<std::mutex> hold(const_cast<VideoOut*>(o)->lock);
-  return o->pushed == 0 || take.number != o->pushedFrame;
+  // A frame is known by its number and its arrival together: a source made
+  // anew numbers its frames from 1 again.
+  return o->pushed == 0 || take.number != o->pushedFrame || take.arrivedNs != o->pushedArrivedNs;
 }
 
 bool VideoOutPush(VideoOut* o, const Pixel32* pixels, ptrdiff_t stride) {
@@ -199,6 +202,7 @@ bool VideoOutPush(VideoOut* o, const Pixel32* pixels, ptrdiff_t stride) {
     o->fresh = true;
     o->newestArrivedNs = take.number ? take.arrivedNs : FrameSignalNowNs();
     o->pushedFrame = take.number;
+    o->pushedArrivedNs = take.arrivedNs;
     ++o->pushed;
   }
   o->wake.notify_one();

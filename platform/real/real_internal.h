@@ -1,5 +1,5 @@
 // What the real device's files share among themselves, one section per area:
-// display (SDL, X), presents, keyboard, camera (GStreamer), desktop (GTK, the
+// display (SDL, X), presents, camera (GStreamer), desktop (GTK, the
 // session bus, the launcher) and the last error. Nothing outside real/ and
 // its tests includes it.
 #pragma once
@@ -14,9 +14,13 @@
 #include <vector>
 
 #include "core/core.h"
+#include "core/present_policy.h"
 #include "core/dsvl_modes.h"
 #include "platform/ddraw.h"
 #include "platform/win32.h"
+
+struct _XDisplay;         // Xlib's Display
+struct xcb_connection_t;  // xcb's connection
 
 // ============================================================================
 // The last error
@@ -74,12 +78,53 @@ void KeepXErrorHandler();
 // cannot be read.
 bool ScreenVisualFormat(HWND window, DDPIXELFORMAT* format);
 
+// ---- The X connections (x_connections.cpp) ----------------------------------------
+// The real device talks to the X server over connections of its own beside
+// SDL's, each for a reason that sharing SDL's would break:
+// - SDL's: our windows, their drawing and their events; opened by SDL
+//   (VideoReady). Nothing but SDL reads events from it.
+// - GTK's: GDK opens one of its own as GTK starts (GtkStart), for the menu,
+//   the dialogs and their events.
+// and the side connections below, opened only through XSideOpen. Every one
+// is to the display DISPLAY names, the one SDL and GTK use.
+enum XSide {
+  // Present extension notifications (present_pacing_x11.cpp, over xcb):
+  // they are waited for with poll on a descriptor of their own, and events
+  // that SDL read from its queue would never come back to us.
+  kXSidePresentEvents,
+  // XInput2 raw key events (keyboard_xinput2.cpp): they are selected for
+  // this connection alone and wait in its queue until a key query drains
+  // them; on SDL's, SDL would take and drop them.
+  kXSideKeyboard,
+  // The screen saver's suspension (screensaver_x11.cpp): the server counts
+  // it per client and ends it with the client's connection, so it lasts
+  // exactly as long as ours stays open, however the process ends.
+  kXSideScreenSaver,
+  // A question asked and closed again: the window manager's frame before
+  // any window or SDL exists (window_frame_x11.cpp), or whether a server
+  // answers at all when SDL could not start (sdl_video.cpp).
+  kXSideProbe,
+};
+// A new connection for `side` (which names the reason at the call site);
+// null when no server answers. The caller closes it with XSideClose, or
+// keeps it until the process ends.
+_XDisplay* XSideOpen(XSide side);
+void XSideClose(_XDisplay* connection);
+// The same over xcb, for kXSidePresentEvents: null when no server answers.
+xcb_connection_t* XSideOpenXcb(XSide side);
+void XSideCloseXcb(xcb_connection_t* connection);
+
 // ---- The program's class and icon on a new window (program_identity_sdl.cpp) ----
+// What SetProgramClassAndIcon (launcher.h) gave; null and 0 until then.
+struct ProgramIdentity {
+  const char* applicationId = nullptr;
+  const uint32_t* icon = nullptr;  // iconSize x iconSize words 0xAARRGGBB
+  int iconSize = 0;
+};
+const ProgramIdentity& TheProgramIdentity();  // program_identity.cpp
 void SetProgramIdentity(SDL_Window* window);
 
 // ---- The system menu (system_menu_gtk.cpp) ------------------------------------
-// Runs the menu toolkit's pending work; called from the event pump.
-void SystemMenuPump();
 void SystemMenuForget(HWND window);  // the window is going away
 
 }  // namespace real
@@ -90,8 +135,9 @@ void SystemMenuForget(HWND window);  // the window is going away
 // What stands between a finished picture and the X server, for the real
 // "ddraw.dll": every present to a window (the windowed Blt onto the primary
 // surface, the fullscreen Flip) is paced to the window's refresh, and a
-// picture that the window already shows is not sent again. The counters are
-// what the tests and the opt-in statistics read.
+// picture that the window already shows is not sent again. The rules are the
+// present policy's (core/present_policy.h); these files are its SDL and X
+// mechanism. The counters are what the tests and the opt-in statistics read.
 //
 // Main thread only.
 namespace real {
@@ -113,16 +159,15 @@ double PresentRefreshRate(HWND window);
 void PresentPaceByClockOnly(bool clockOnly);
 
 // ---- What the window shows (present_shown.cpp) -----------------------------
-// True when the window's surface `screen` already shows `picture`'s
-// `source` rectangle stretched onto `dest` (window coordinates), and nothing
-// has exposed, moved, resized or recreated the window since: the present may
-// be skipped. Otherwise the picture is taken as the one about to be shown,
-// `drawSource` and `drawDest` get what to draw (all of it, or the band of
-// rows that changed), and PresentSent must follow once it has reached the X
-// server. The rectangles come by value, so the caller's may be the outputs.
-bool PresentAlreadyShown(HWND window, SDL_Surface* screen, SDL_Surface* picture,
-                         SDL_Rect source, SDL_Rect dest, SDL_Rect* drawSource,
-                         SDL_Rect* drawDest);
+// What to draw of `picture`'s `source` rectangle stretched onto `dest`
+// (window coordinates) on the window's surface `screen`, by the present
+// policy (core/present_policy.h): nothing when the window shows it already
+// and nothing has spoilt that since, else the plan's areas (all of it, or
+// the band of rows that changed). Unless the plan sends nothing, the picture
+// is taken as the one about to be shown, and PresentSent must follow once it
+// has reached the X server.
+core::PresentPlan PresentPlanFor(HWND window, SDL_Surface* screen, SDL_Surface* picture,
+                                 const RECT& source, const RECT& dest);
 void PresentSent(HWND window);
 
 // ---- Counters and statistics (present_stats.cpp) ----------------------------
@@ -135,20 +180,6 @@ PresentCounts PresentCountsNow();
 // Called by the pacing and by the record of what the window shows.
 void PresentStatsPaced();
 void PresentStatsSent(bool distinct);
-
-}  // namespace real
-
-// ============================================================================
-// Keyboard
-// ============================================================================
-// The keyboard watch behind GetAsyncKeyState (keyboard_xinput2.cpp).
-namespace real {
-
-// Opens the watch now, if it is not open yet: keys count from here on. The
-// display calls it as our window is shown, so that a key pressed as soon as
-// the window appears is seen even before the program's first query; without
-// a window the first query opens it. Main thread only.
-void KeyboardWatchOpen();
 
 }  // namespace real
 
@@ -256,6 +287,11 @@ namespace real {
 // answer stands. Main thread only.
 bool GtkStart();
 
+// Runs all of GTK's pending work without waiting (the system menu's, and any
+// other GTK window's), once GTK is up; nothing before. The event pump calls
+// it. Main thread only.
+void GtkRunPending();
+
 }  // namespace real
 
 // ============================================================================
@@ -272,6 +308,25 @@ void GtkProgramIdentity();
 }  // namespace real
 
 // ============================================================================
+// Desktop: the session bus
+// ============================================================================
+// The session bus (session_bus.cpp): settled before main, so that neither
+// the libraries that connect to it on their own nor we ever wait on a bus
+// that does not answer.
+namespace real {
+
+// The most the program waits on the session bus at a time: to connect, for
+// an answer to a call, to send a release at the end.
+constexpr int kBusLimitMs = 500;
+
+// The bus's address (g_free it), or null when the process has none: the
+// environment named none and none was found, or the bus did not answer
+// within kBusLimitMs before main.
+gchar* SessionBusAddress();
+
+}  // namespace real
+
+// ============================================================================
 // Desktop: idle inhibition
 // ============================================================================
 // Idle inhibition on the session bus (idle_inhibit_dbus.cpp), beside the X
@@ -279,10 +334,14 @@ void GtkProgramIdentity();
 namespace real {
 
 // Asks the desktop to hold its screen saver and idle actions off (inhibit)
-// or lets them go again. One request at most is held: inhibiting while one
-// is held, or releasing while none is, changes nothing. True when a service
-// holds our request (inhibit) or none is held any more (release). Without a session bus, or with neither service on
-// it, nothing happens and nothing is said. Main thread only.
+// or lets them go again, without waiting on the bus: a thread of its own
+// connects and asks (org.freedesktop.ScreenSaver, else the desktop portal),
+// asks again whenever the service appears or is replaced, and releases with
+// what the service that holds the request gave. Releasing waits until the
+// release is sent, kBusLimitMs at most. One request at most is held:
+// inhibiting while one is wanted, or releasing while none is, changes
+// nothing. False when inhibiting without a session bus; nothing is ever
+// said. Main thread only.
 bool SessionIdleInhibit(bool inhibit);
 
 }  // namespace real
@@ -293,17 +352,25 @@ bool SessionIdleInhibit(bool inhibit);
 // The parts of the fatal-error watcher that can be judged on their own.
 namespace real {
 
-// Whether a desktop's launcher started this process: GIO's variable counts
-// only with no pid beside it or with this process's pid (a terminal started
-// from the menu hands both on to every command typed in it).
+// Whether a desktop's launcher started this process: GIO's pid variable
+// counts when it names this process or its parent (a wrapper GIO started),
+// with or without GIO's desktop file variable, which alone counts too; a pid
+// naming another process does not (a terminal started from the menu hands
+// both on to every command typed in it). A startup id or an activation token
+// counts.
 bool LaunchedByDesktop(const char* gioDesktopFile, const char* gioDesktopFilePid,
-                       const char* startupId, const char* activationToken, long pid);
+                       const char* startupId, const char* activationToken, long pid,
+                       long parentPid);
 
-// What the program wrote, as the dialog shows it: the last line (the one that
-// ended the program) as the message, the lines before it, at most
-// kFatalErrorDetailLines of them, as the details. Empty lines are dropped.
+// What the program wrote, as the dialog shows it: the line marked as the one
+// that ended the program (`fatalLine`; where it stands in `text` the last
+// time) as the message and the lines written before it, at most
+// kFatalErrorDetailLines of them, as the details. Unmarked (`fatalLine`
+// empty), the last line is the message. A marked line that `text` lacks is
+// the message still, the last lines the details. Empty lines are dropped.
 constexpr int kFatalErrorDetailLines = 12;
-void SplitFatalErrorText(const std::string& text, std::string* message, std::string* details);
+void SplitFatalErrorText(const std::string& text, const std::string& fatalLine,
+                         std::string* message, std::string* details);
 
 // The dialog (fatal_error_dialog_gtk.cpp): runs until it is closed; false
 // when no dialog could be shown (no X display).

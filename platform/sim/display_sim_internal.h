@@ -1,5 +1,5 @@
 // Shared by the simulated display device's own files: the screen, and the
-// parts of DisplayReset.
+// parts of the display's reset.
 #pragma once
 
 #include <cstdint>

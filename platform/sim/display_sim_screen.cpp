@@ -1,6 +1,7 @@
 // The simulated screen, the settings shared by the display device, and its
 // reset.
 #include "display_sim_internal.h"
+#include "sim_internal.h"
 
 #include "core/core.h"
 
@@ -71,13 +72,13 @@ ScreenView ViewScreen() {
 
 int LibraryLoads() { return core::LibraryLoads(); }
 
-void DisplayReset() {
+void internal::ResetDisplay() {
   internal::ResetScreen();
   internal::ResetWindows();
   internal::ResetDdraw();
   core::ResetUser32();
   core::ResetDirectDraw();
-  core::ResetModules();
+  core::ResetRunTimeLibraries();
 }
 
 }  // namespace sim

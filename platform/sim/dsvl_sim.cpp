@@ -8,11 +8,12 @@
 #include "core/core.h"
 #include "platform/dsvl.h"
 #include "sim/camera_sim.h"
+#include "sim_internal.h"
 
 struct device::CaptureSource {
   FrameTarget* target;
   int32_t width, height;
-  unsigned reset;  // the CameraReset it was built after
+  unsigned reset;  // the reset it was built after
   bool running;
   CaptureSource* next;
 };
@@ -28,7 +29,7 @@ struct Camera {
 };
 Camera camera;
 
-// Every capture built, newest first; only those since the last CameraReset
+// Every capture built, newest first; only those since the last reset
 // take frames and count.
 device::CaptureSource* captures = nullptr;
 unsigned resets = 0;
@@ -44,7 +45,7 @@ void Deliver(device::CaptureSource* s, const Pixel32* bottomUp) {
 
 }  // namespace
 
-void sim::CameraReset() {
+void sim::internal::ResetCamera() {
   camera = Camera{};
   ++resets;
 }

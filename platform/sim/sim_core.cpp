@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "core/core.h"
+#include "sim_internal.h"
 
 namespace sim {
 namespace {
@@ -48,6 +49,17 @@ void Reset() {
     failCount = 0;
   }
   core::ForgetErrorTexts();
+  core::ForgetConsoleHandlers();
+  internal::ResetDisplay();
+  internal::ResetCamera();
+  internal::ResetKeyboard();
+  internal::ResetLauncher();
+  internal::ResetVideoOut();
+}
+
+void ClearRecord() {
+  std::lock_guard<std::mutex> hold(lock);
+  recordCount = 0;
 }
 
 void Record(const char* name, int64_t a, int64_t b) {

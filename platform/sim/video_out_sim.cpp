@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "core/device.h"
+#include "sim_internal.h"
 #include "sim/video_out_sim.h"
 
 struct device::VideoSink {
@@ -31,6 +32,8 @@ char endWhy[128] = "";
 }  // namespace
 
 namespace sim {
+
+void internal::ResetVideoOut() { VideoSinkReset(); }
 
 void VideoSinkReset() {
   std::lock_guard<std::mutex> hold(lock);

@@ -12,7 +12,6 @@ namespace {
 
 const device::Frame kDefaultFrame{8, 31, 8, 8};
 device::Frame frame = kDefaultFrame;
-bool endRequested = false;  // as by an end signal (sim::RequestEnd)
 
 sim::PopupView lastPopup{};
 
@@ -58,7 +57,6 @@ void device::RetitleNativeWindow(HWND, const char*) {}  // the core's record is 
 void device::PumpEvents() {}
 DWORD device::MessageTime() { return 0; }
 bool device::ShowCursor(bool) { return true; }
-bool device::EndRequested() { return endRequested; }
 // Tests choose an entry with ChooseMenuEntry.
 void device::PopupMenu(HWND window, const MenuEntry*, int count, int x, int y) {
   lastPopup = sim::PopupView{window, x, y, count};
@@ -68,10 +66,7 @@ bool device::SetScreenSaverActive(bool) { return true; }
 // ---- Simulation controls and views ----------------------------------------------
 namespace sim {
 
-void RequestEnd() { endRequested = true; }
-
 void internal::ResetWindows() {
-  endRequested = false;
   placementCount = 0;
   frame = kDefaultFrame;
   lastPopup = PopupView{};

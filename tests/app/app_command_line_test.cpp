@@ -1,5 +1,5 @@
-// --help and --version are answered wherever they stand (the first one
-// wins); every other argument is ignored, and "--" ends the options.
+// -h (or --help) and --version are answered wherever they stand (the first
+// one wins); every other argument is ignored, and "--" ends the options.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,7 +23,8 @@ const Case kCases[] = {
     {{"camera", "--version"}, kVersion},
     {{"--help", "--version"}, kHelp},
     {{"--version", "--help"}, kVersion},
-    {{"-h"}, kNone},
+    {{"-h"}, kHelp},
+    {{"camera", "-h", "--version"}, kHelp},
     {{"-help"}, kNone},
     {{"--helpme"}, kNone},
     {{"--Version"}, kNone},
@@ -68,7 +69,11 @@ TEST(AppCommandLine, HelpNamesTheSheetTheKeysAndTheMenu) {
   bool answered = false;
   const std::string help = Answer({"--help"}, &answered);
   for (const char* fact : {"favicons.jpg", "current folder", "Escape", "Shift+F10", "Close",
-                           "Zoom 1 x 1", "Zoom 2 x 2", "Zoom 4 x 4", "--version", "Exit status"})
+                           "Zoom 1 x 1", "Zoom 2 x 2", "Zoom 4 x 4", "Save picture",
+                           "pictures folder", "XDG_PICTURES_DIR", "Share as camera", "PipeWire",
+                           "pw-v4l2", "Start recording", "Stop recording", "videos folder",
+                           "XDG_VIDEOS_DIR", "WebM", "VP8", "-h, --help", "--version",
+                           "Exit status"})
     EXPECT_NE(help.find(fact), std::string::npos) << fact;
   // A terminal's width: help2man and people read it as it stands.
   size_t start = 0;

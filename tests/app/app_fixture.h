@@ -25,9 +25,6 @@ class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {
     sim::Reset();
-    sim::DisplayReset();
-    sim::CameraReset();
-    sim::ResetKeyboard();
     sim::SetExitHook([](unsigned code) { throw ProcessEnded{code}; });
     quitFlag = 0;
   }

@@ -69,7 +69,7 @@ TEST_F(AppSaveTest, SaveThatCannotBeWrittenIsSaidAndTheLoopGoesOn) {
   EXPECT_FALSE(AppShouldStop());
   EXPECT_EQ(quitFlag, 0);
   // The next passes run as before.
-  sim::Reset();
+  sim::ClearRecord();
   AppPass();
   EXPECT_EQ(sim::CountOf("Blt"), 1);
   std::vector<Pixel32> shown = Screen();

@@ -17,7 +17,8 @@ TEST_F(AppTest, StartsInOrderAndShutsDownCleanly) {
   // library is even loaded, and the screen saver goes off last.
   std::vector<std::string> calls = sim::CallNames();
   const char* order[] = {"CoInitialize",    "DSVL_VideoSource",     "BuildGraphFromXMLString",
-                         "Run",             "CreateThread",         "LoadLibraryA",
+                         "Run",             "CreateThread",         "SetConsoleCtrlHandler",
+                         "LoadLibraryA",
                          "DirectDrawCreate", "CreateWindowExA",     "CreateSurface",
                          "GetPixelFormat",  "SystemParametersInfoA"};
   int previous = -1;
@@ -43,7 +44,7 @@ TEST_F(AppTest, StartsInOrderAndShutsDownCleanly) {
   // One pass: the key test first, then grab, compose, present. (A pass first
   // to take the window's first WM_PAINT, which presents too.)
   AppPass();
-  sim::Reset();
+  sim::ClearRecord();
   ASSERT_FALSE(AppShouldStop());
   AppPass();
   calls = sim::CallNames();
@@ -81,8 +82,8 @@ TEST_F(AppTest, EscapeIsTestedFirstAndATapBetweenTestsCounts) {
       {"both", true, false, 1, true},
   };
   for (const Case& c : cases) {
-    sim::ResetKeyboard();
-    sim::Reset();
+    sim::ClearKeys();
+    sim::ClearRecord();
     ASSERT_FALSE(AppShouldStop());  // nothing pending from the case before
     if (c.tap) {
       sim::KeyDown(VK_ESCAPE);
@@ -90,7 +91,7 @@ TEST_F(AppTest, EscapeIsTestedFirstAndATapBetweenTestsCounts) {
     }
     if (c.hold) sim::KeyDown(VK_ESCAPE);
     quitFlag = c.quit;
-    sim::Reset();
+    sim::ClearRecord();
     EXPECT_EQ(AppShouldStop(), c.stops) << c.what;
     // Escape is asked before the quit flag is looked at, whatever the flag says.
     ASSERT_GE(sim::CallCount(), 1) << c.what;
@@ -108,7 +109,7 @@ TEST_F(AppTest, WindowCloseEndsTheLoopAfterThePassAndCloseDestroysTheWindow) {
   AppPass();  // takes the window's first WM_PAINT
   ASSERT_TRUE(sim::PostMessage(window, WM_CLOSE));
   ASSERT_FALSE(AppShouldStop());
-  sim::Reset();
+  sim::ClearRecord();
   AppPass();
   // The close arrived inside the pass, which still presented its frame.
   EXPECT_EQ(quitFlag, 1);
@@ -117,6 +118,29 @@ TEST_F(AppTest, WindowCloseEndsTheLoopAfterThePassAndCloseDestroysTheWindow) {
   EXPECT_TRUE(AppShouldStop());
   EXPECT_EQ(Shutdown(), 0u);
   EXPECT_FALSE(sim::ViewWindow(window).exists);
+}
+
+// A request from outside to end the program (Ctrl+C, the terminal going
+// away, the session ending) ends it as closing the window does: after the
+// pass it arrived in, through shut-down, which gives the screen saver back.
+TEST_F(AppTest, RequestToEndFromOutsideEndsTheLoopAsClosingDoes) {
+  for (DWORD event : {CTRL_C_EVENT, CTRL_CLOSE_EVENT, CTRL_LOGOFF_EVENT, CTRL_SHUTDOWN_EVENT}) {
+    SCOPED_TRACE(event);
+    SetUp();
+    AppStart();
+    ASSERT_TRUE(sim::ConsoleEventsWatched());
+    HWND window = DisplayStateView().window;
+    AppPass();
+    sim::SendConsoleEvent(event);
+    EXPECT_FALSE(AppShouldStop()) << "taken by the pass's message pump, not before";
+    AppPass();
+    EXPECT_TRUE(AppShouldStop());
+    EXPECT_FALSE(sim::ScreenSaverActive());
+    EXPECT_EQ(Shutdown(), 0u);
+    EXPECT_FALSE(sim::ViewWindow(window).exists);
+    EXPECT_TRUE(sim::ScreenSaverActive());
+    TearDown();
+  }
 }
 
 TEST_F(AppTest, WithoutCameraFramesEveryPassShowsTheBlackMosaic) {

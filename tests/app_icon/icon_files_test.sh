@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The committed icon files are what tools/make_app_icon makes (the PNGs pixel
-# for pixel, the SVG and the program's header byte for byte), each PNG has its
-# size, and the SVG draws the same pixels as the PNGs wherever they are whole
-# multiples of the drawing.
+# for pixel, the SVG byte for byte), each PNG has its size, and the SVG draws
+# the same pixels as the PNGs wherever they are whole multiples of the
+# drawing. (The binary's header is made by the build itself.)
 #   icon_files_test.sh <make_app_icon> <icons folder>
 set -u
 tool=$1 icons=$2
@@ -12,10 +12,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 same_pixels() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
 
 "$tool" "$made" >/dev/null || fail "make_app_icon failed"
-for text in mozeria.svg program_icon.h; do
-  cmp -s "$made/$text" "$icons/$text" ||
-    fail "$icons/$text is not what tools/make_app_icon makes; run build/tools/make_app_icon/make_app_icon from the top folder and commit the icons"
-done
+cmp -s "$made/mozeria.svg" "$icons/mozeria.svg" ||
+  fail "$icons/mozeria.svg is not what tools/make_app_icon makes; run build/tools/make_app_icon/make_app_icon from the top folder and commit the icons"
 pngs=0
 for png in "$made"/mozeria-*.png; do
   name=$(basename "$png")

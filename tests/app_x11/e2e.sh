@@ -2,7 +2,8 @@
 # End-to-end runs of the real mozeria binary under the caller's X server.
 #   e2e.sh <case> <build dir> <source dir>
 # Cases: pattern, escape, close, save, destroyed, server_dies, no_sheet,
-# no_display, dead_display, screen_8bit (run it under an 8-bit server).
+# no_display, dead_display, screen_8bit (run it under an 8-bit server),
+# file_size_limit.
 set -u
 case_name=$1 build=$2 source=$3
 mozeria=$build/mozeria
@@ -103,6 +104,17 @@ case "$case_name" in
     [ -f "$saved" ] || fail "$saved was not written"
     convert "$saved" -depth 8 "ppm:$work/saved.ppm" || fail "not a picture"
     "$build/tests/app_x11/mosaic_check" "$work/saved.ppm" "$source/favicons.jpg" || fail "saved picture differs"
+    ;;
+  file_size_limit)
+    # A file-size limit far below what GStreamer writes for a registry of its
+    # own at start: the write fails, the program runs on.
+    program_start "$work" bash -c 'ulimit -f 8 && exec env GST_REGISTRY="$1" "$2"' limit \
+      "$work/registry.bin" "$mozeria"
+    sleep 0.5
+    xdotool key Escape
+    program_finish
+    [ "$status" -eq 0 ] || { cat "$work/stderr" >&2; fail "status $status"; }
+    [ "$(stat -c %s "$work/registry.bin" 2>/dev/null || echo 0)" -le 8192 ] || fail "the limit did not hold"
     ;;
   no_sheet)
     rm "$work/favicons.jpg"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # cmake --install puts the program in place as a desktop program: binary,
-# icon sheet, desktop entry, AppStream metainfo, icons, man page and licence,
+# the sheet tool, icon sheet, desktop entry, AppStream metainfo, icons, man
+# pages and licence,
 # all named by the application id, each file valid and pointing at the others.
 #   install_test.sh files <build dir>   the installed files
 #   install_test.sh run <build dir>     the entry's Exec and Path start the
@@ -24,11 +25,13 @@ key() { sed -n "s/^$1=//p" "$entry"; }
 
 if [ "$mode" = files ]; then
   [[ "$id" =~ ^[a-z][a-z0-9]*(\.[A-Za-z][A-Za-z0-9_]*){2,}$ ]] || fail "desktop entry not named by a reverse-DNS id: $id"
-  for file in bin/mozeria share/mozeria/favicons.jpg "share/metainfo/$id.metainfo.xml" \
-              share/man/man1/mozeria.1 share/doc/mozeria/LICENSE "share/icons/hicolor/scalable/apps/$id.svg"; do
+  for file in bin/mozeria bin/mozeria-make-sheet share/mozeria/favicons.jpg "share/metainfo/$id.metainfo.xml" \
+              share/man/man1/mozeria.1 share/man/man1/mozeria-make-sheet.1 share/doc/mozeria/LICENSE \
+              "share/icons/hicolor/scalable/apps/$id.svg"; do
     [ -f "$root/$file" ] || fail "no $file"
   done
   [ -x "$root/bin/mozeria" ] || fail "bin/mozeria is not executable"
+  [ -x "$root/bin/mozeria-make-sheet" ] || fail "bin/mozeria-make-sheet is not executable"
   for size in 16 32 48 64 128 256; do
     png=$root/share/icons/hicolor/${size}x$size/apps/$id.png
     [ "$(identify -format '%w %h' "$png" 2>/dev/null)" = "$size $size" ] || fail "no $size px icon $png"
@@ -51,6 +54,10 @@ if [ "$mode" = files ]; then
   version=$("$root/bin/mozeria" --version | head -n 1 | sed 's/^mozeria //')
   grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo has no release $version"
   grep -q "^\.TH MOZERIA \"1\" .*\"mozeria $version\"" "$root/share/man/man1/mozeria.1" || fail "man page is not of $version"
+  grep -q "^\.TH MOZERIA-MAKE-SHEET \"1\" .*\"mozeria-make-sheet $version\"" "$root/share/man/man1/mozeria-make-sheet.1" ||
+    fail "the sheet tool's man page is not of $version"
+  grep -q "XDG_DATA_HOME/mozeria/favicons.jpg" "$root/share/man/man1/mozeria-make-sheet.1" ||
+    fail "the sheet tool's man page does not name the user's sheet"
   echo "ok: installed as $id"
   exit 0
 fi

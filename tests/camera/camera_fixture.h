@@ -43,7 +43,6 @@ class CameraTest : public ::testing::Test {
  protected:
   void SetUp() override {
     sim::Reset();
-    sim::CameraReset();
     ImageTableReset();
     ImageSlotAllocate(kCameraSlot, kCameraWidth, kCameraHeight);
     MarkSlot();

@@ -34,7 +34,6 @@ TEST_F(GrabTest, CropIsTheTopLeftOfAnyLargerFrame) {
   for (const Size& s : sizes) {
     SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);
     sim::Reset();
-    sim::CameraReset();
     MarkSlot();
     Start(s.width, s.height);
     std::vector<Pixel32> frame = BottomUpFrame(s.width, s.height);

@@ -41,7 +41,6 @@ TEST_F(CameraTest, StartStopsAtTheFirstFailingStep) {
   for (const char* name : failing) {
     SCOPED_TRACE(name);
     sim::Reset();
-    sim::CameraReset();
     sim::Fail(name);
     EXPECT_FALSE(CameraStart());
     size_t made = 0;
@@ -68,7 +67,6 @@ TEST_F(CameraTest, StartRefusesFramesSmallerThanTheCrop) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
     sim::Reset();
-    sim::CameraReset();
     MarkSlot();
     sim::CameraSetFormat(c.width, c.height, 30);
     EXPECT_EQ(CameraStart(), c.started);
@@ -102,7 +100,6 @@ TEST_F(CameraTest, FailureSaysWhatTheLibraryLeftUnsaid) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.step << " " << std::hex << c.result);
     sim::Reset();
-    sim::CameraReset();
     sim::CameraSetFailure(c.result);
     sim::Fail(c.step);
     EXPECT_FALSE(CameraStart());
@@ -113,7 +110,6 @@ TEST_F(CameraTest, FailureSaysWhatTheLibraryLeftUnsaid) {
   }
   // Frames too small for the crop are the program's own refusal.
   sim::Reset();
-  sim::CameraReset();
   sim::CameraSetFormat(160, 120, 30);
   EXPECT_FALSE(CameraStart());
   EXPECT_STREQ(CameraFailure(), "the camera could not be started");

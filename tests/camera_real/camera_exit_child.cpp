@@ -1,7 +1,8 @@
 // Starts the camera (the test pattern), waits until frames are grabbed and the
 // holder threads cycle, lets them run a given number of milliseconds, then
-// ends the process the way the program does: "exit1" as the icon sheet loader
-// does on a bad sheet, "exitprocess0" as the shut-down does.
+// ends the process: "fatal1" as the program does on a bad sheet,
+// "exitprocess0" as the shut-down does, "exit1" as a library that calls exit
+// would.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,11 +11,12 @@
 
 #include "camera/camera.h"
 #include "image/image_table.h"
+#include "platform/launcher.h"
 #include "platform/win32.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: camera_exit_child exit1|exitprocess0 milliseconds\n");
+    std::fprintf(stderr, "usage: camera_exit_child fatal1|exitprocess0|exit1 milliseconds\n");
     return 2;
   }
   if (!CameraStart()) return 3;
@@ -30,5 +32,6 @@ int main(int argc, char** argv) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(argv[2]));
   while (std::chrono::steady_clock::now() < end) GrabFrame();
   if (std::strcmp(argv[1], "exitprocess0") == 0) ExitProcess(0);
+  if (std::strcmp(argv[1], "fatal1") == 0) EndOnFatalError("the sheet is bad");
   std::exit(1);
 }

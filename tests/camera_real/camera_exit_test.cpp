@@ -49,14 +49,16 @@ TEST(CameraExit, ExitWhileTheCameraRunsIsAlwaysClean) {
     const char* how;
     int status;
     int runs;
-  } ways[] = {{"exit1", 1, 40}, {"exitprocess0", 0, 10}};
+    std::string said;  // after the no-camera line
+  } ways[] = {{"exit1", 1, 40, ""}, {"fatal1", 1, 10, "the sheet is bad\n"},
+              {"exitprocess0", 0, 10, ""}};
   for (const Way& w : ways)
     for (int run = 0; run < w.runs; ++run) {
       // Vary the moment: right after the first grab up to a little over one
       // 157 ms hold.
       Ended e = RunChild(w.how, run * 5 % 170);
       ASSERT_EQ(e.status, w.status) << w.how << ", run " << run << ":\n" << e.err;
-      ASSERT_EQ(e.err, kNoCamera) << w.how << ", run " << run;
+      ASSERT_EQ(e.err, kNoCamera + w.said) << w.how << ", run " << run;
     }
 }
 

@@ -33,17 +33,16 @@ const Format kFormats[] = {
 };
 constexpr int kFormatCount = sizeof kFormats / sizeof kFormats[0];
 
-const ConverterSet kExported = {"exported", ConvertCopy32,  ConvertSwap32, Convert24,     Convert24Swap,
-                                Convert565, Convert565Swap, Convert555,    Convert555Swap};
+const ConverterSet kExported = {"exported",    0,          ConvertCopy32,  ConvertSwap32,
+                                Convert24,     Convert24Swap, Convert565, Convert565Swap,
+                                Convert555,    Convert555Swap};
 
-// Every version this processor can run, and the exported functions.
+// Every version of this build that this processor runs, and the exported
+// functions.
 std::vector<const ConverterSet*> Versions() {
-  std::vector<const ConverterSet*> sets = {&PortableConverters()};
-#if defined(__x86_64__)
-  sets.push_back(&Sse2Converters());
-  if (ProcessorHasSsse3()) sets.push_back(&Ssse3Converters());
-  if (ProcessorHasAvx2()) sets.push_back(&Avx2Converters());
-#endif
+  std::vector<const ConverterSet*> sets;
+  for (const ConverterSet* set : ConverterSets())
+    if (CpuRuns(set->needs)) sets.push_back(set);
   sets.push_back(&kExported);
   return sets;
 }

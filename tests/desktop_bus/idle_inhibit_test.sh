@@ -85,6 +85,9 @@ if [ -n "${inhibit:-}" ]; then
   if [ "$ending" = no_sheet ]; then after=$dropped; else after=$release; fi
   expected=$(printf '%s\nheld 1\n%s\nheld 0' "$inhibit" "$after")
   got=$(normalised)
+  # Ending at once, the program may be gone before its request went out: then
+  # nothing was asked, and nothing is held either.
+  [ "$ending" = no_sheet ] && [ -z "$got" ] && expected=""
   [ "$got" = "$expected" ] || fail "the services saw:
 $got
 expected:

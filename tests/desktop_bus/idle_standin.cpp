@@ -3,7 +3,13 @@
 // Each call is written to the log, one line each, followed by "held N", the
 // number of inhibitions held. Like the real services, an inhibition is
 // dropped when the client that made it leaves the bus.
-//   idle_standin <log file> [screensaver] [portal]
+//   idle_standin [--cookies-from N] [--silent Inhibit|UnInhibit] <log file>
+//                [screensaver] [portal]
+// The screen saver's cookies count from N (1 unless told), so that a service
+// started again gives other cookies than the one before. With --silent that
+// screen saver call is taken (and logged with "(not answered)") but never
+// answered, as by a service that hangs; when its caller leaves the bus,
+// "caller left N ms after the unanswered <call>" follows.
 // Writes "ready" once its names are owned; ends on SIGTERM.
 #include <gio/gio.h>
 #include <glib-unix.h>
@@ -45,6 +51,14 @@ std::vector<Held> held;
 guint32 nextCookie = 1;
 int nextToken = 1;
 int namesWanted = 0;
+std::string silentCall;  // the screen saver call never answered, if any
+
+// An unanswered call: kept, so that its caller waits, until the caller leaves.
+struct Unanswered {
+  std::string call;
+  gint64 since;  // monotonic microseconds
+  GDBusMethodInvocation* invocation;
+};
 
 void Log(const std::string& line) {
   std::fprintf(logFile, "%s\n", line.c_str());
@@ -76,6 +90,21 @@ guint WatchClient(const gchar* client) {
                                         OnClientVanished, nullptr, nullptr);
 }
 
+void OnCallerVanished(GDBusConnection*, const gchar*, gpointer data) {
+  Unanswered* u = static_cast<Unanswered*>(data);
+  Log("caller left " + std::to_string((g_get_monotonic_time() - u->since) / 1000) +
+      " ms after the unanswered " + u->call);
+}
+
+// Takes the call without answering it, if it is the one to stay silent on.
+bool LeaveUnanswered(const gchar* sender, const char* call, GDBusMethodInvocation* invocation) {
+  if (silentCall != call) return false;
+  auto* u = new Unanswered{call, g_get_monotonic_time(), invocation};
+  g_bus_watch_name_on_connection(bus, sender, G_BUS_NAME_WATCHER_FLAGS_NONE, nullptr,
+                                 OnCallerVanished, u, nullptr);
+  return true;  // never freed: the stand-in ends soon after
+}
+
 void OnRequestCall(GDBusConnection*, const gchar*, const gchar* path, const gchar*,
                    const gchar* method, GVariant*, GDBusMethodInvocation* invocation, gpointer) {
   if (std::strcmp(method, "Close") == 0) {
@@ -100,22 +129,24 @@ void OnScreenSaverCall(GDBusConnection*, const gchar* sender, const gchar*, cons
     g_variant_get(arguments, "(&s&s)", &application, &reason);
     guint32 cookie = nextCookie++;
     held.push_back(Held{sender, cookie, "", 0, WatchClient(sender)});
+    const bool silent = LeaveUnanswered(sender, "Inhibit", invocation);
     Log(std::string("ScreenSaver.Inhibit \"") + application + "\" \"" + reason + "\" -> " +
-        std::to_string(cookie));
+        std::to_string(cookie) + (silent ? " (not answered)" : ""));
     LogHeld();
-    g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", cookie));
+    if (!silent) g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", cookie));
     return;
   }
   guint32 cookie;
   g_variant_get(arguments, "(u)", &cookie);
-  Log("ScreenSaver.UnInhibit " + std::to_string(cookie));
+  const bool silent = LeaveUnanswered(sender, "UnInhibit", invocation);
+  Log("ScreenSaver.UnInhibit " + std::to_string(cookie) + (silent ? " (not answered)" : ""));
   for (size_t i = 0; i < held.size(); ++i)
     if (held[i].cookie == cookie && held[i].client == sender) {
       Drop(i);
       break;
     }
   LogHeld();
-  g_dbus_method_invocation_return_value(invocation, nullptr);
+  if (!silent) g_dbus_method_invocation_return_value(invocation, nullptr);
 }
 
 void OnPortalCall(GDBusConnection*, const gchar* sender, const gchar*, const gchar*, const gchar*,
@@ -170,8 +201,18 @@ gboolean OnTerminate(gpointer loop) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (; argc > 2 && std::strncmp(argv[1], "--", 2) == 0; argc -= 2, argv += 2) {
+    if (std::strcmp(argv[1], "--cookies-from") == 0)
+      nextCookie = (guint32)std::strtoul(argv[2], nullptr, 10);
+    else if (std::strcmp(argv[1], "--silent") == 0)
+      silentCall = argv[2];
+    else
+      argc = 0;
+  }
   if (argc < 2) {
-    std::fprintf(stderr, "usage: idle_standin <log file> [screensaver] [portal]\n");
+    std::fprintf(stderr,
+                 "usage: idle_standin [--cookies-from N] [--silent Inhibit|UnInhibit] <log file>"
+                 " [screensaver] [portal]\n");
     return 2;
   }
   logFile = std::fopen(argv[1], "a");

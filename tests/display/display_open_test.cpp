@@ -27,6 +27,8 @@ TEST_F(OpenTest, WindowedOpenMakesEverythingInOrder) {
                   {"AppendMenuA", 0x404, 0},
                   {"AppendMenuA", 0, 0x800},  // a separator, then "Save picture"
                   {"AppendMenuA", 0x420, 0},
+                  {"AppendMenuA", 0x430, 0},  // "Share as camera", "Start recording"
+                  {"AppendMenuA", 0x440, 0},
                   {"SetCooperativeLevel", 0x8},
                   {"CreateSurface", 0x4200, 0},
                   {"CreateSurface", 0x40, 0},
@@ -58,11 +60,12 @@ TEST_F(OpenTest, WindowedOpenMakesEverythingInOrder) {
   EXPECT_STREQ(w.title, "Mozeria");
   EXPECT_EQ(w.style, 0x00CF0000u);
   EXPECT_EQ(w.exStyle, 0u);
-  ASSERT_EQ(w.menuEntryCount, 6);
-  const char* texts[] = {"Close", "Zoom 1 x 1", "Zoom 2 x 2", "Zoom 4 x 4", "", "Save picture"};
-  const UINT_PTR ids[] = {SC_CLOSE, 0x401, 0x402, 0x404, 0, 0x420};
-  const UINT flags[] = {0, 0, 0, 0, MF_SEPARATOR, 0};
-  for (int i = 0; i < 6; ++i) {
+  ASSERT_EQ(w.menuEntryCount, 8);
+  const char* texts[] = {"Close",        "Zoom 1 x 1",      "Zoom 2 x 2",     "Zoom 4 x 4", "",
+                         "Save picture", "Share as camera", "Start recording"};
+  const UINT_PTR ids[] = {SC_CLOSE, 0x401, 0x402, 0x404, 0, 0x420, 0x430, 0x440};
+  const UINT flags[] = {0, 0, 0, 0, MF_SEPARATOR, 0, 0, 0};
+  for (int i = 0; i < 8; ++i) {
     EXPECT_STREQ(w.menu[i].text, texts[i]);
     EXPECT_EQ(w.menu[i].id, ids[i]);
     EXPECT_EQ(w.menu[i].flags, flags[i]);
@@ -179,7 +182,6 @@ void RunFailCase(const FailCase& c, int windowed, const std::vector<Pixel32>& pi
   SCOPED_TRACE(std::string(windowed ? "windowed, " : "fullscreen, ") + "failing " + c.fail +
                " screen " + std::to_string(c.screen));
   sim::Reset();
-  sim::DisplayReset();
   sim::PixelFormat screen = sim::RgbFormat(32, 0xFF0000, 0xFF00, 0xFF);
   if (c.screen == kPalette) screen = sim::PaletteFormat();
   if (c.screen == kNonRgb16) screen = sim::PixelFormat{0, 16, 0, 0, 0};  // a mode without DDPF_RGB
@@ -300,7 +302,6 @@ TEST_F(OpenTest, DirectDrawFailureGivesThePlatformsReason) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.said);
     sim::Reset();
-    sim::DisplayReset();
     sim::Fail("DirectDrawCreate");
     sim::SetFailureError("DirectDrawCreate", c.error);
     if (c.words) sim::SetErrorText(c.error, c.words);
@@ -330,7 +331,6 @@ TEST_F(OpenTest, UnsupportedScreenFormatIsNamed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
     sim::Reset();
-    sim::DisplayReset();
     sim::SetScreen(1920, 1080, c.screen);
     EXPECT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 0);
     EXPECT_EQ(DisplayFailure(), std::string("the screen's pixel format (") + c.format +
@@ -357,7 +357,6 @@ TEST_F(OpenTest, WindowIsCentredByFloorHalving) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.screenWidth) + "x" + std::to_string(c.screenHeight));
     sim::Reset();
-    sim::DisplayReset();
     sim::SetScreen(c.screenWidth, c.screenHeight, sim::RgbFormat(32, 0xFF0000, 0xFF00, 0xFF));
     sim::SetWindowFrame(c.left, c.top, c.right, c.bottom);
     ASSERT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 1);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "display_sim_fixture.h"
+#include "sim/keyboard_sim.h"
 
 namespace {
 
@@ -21,6 +22,62 @@ HWND MakeWindow(DWORD style) {
 UINT NextMessage(HWND window) {
   MSG m{};
   return PeekMessageA(&m, window, 0, 0, PM_REMOVE) ? m.message : 0;
+}
+
+// The requests to end the process reach the console control handlers only
+// through the message pump, on the main thread, latest handler first; one
+// that no handler takes ends the process.
+struct ConsoleCalls {
+  static std::string log;
+  static BOOL Declines(DWORD event) {
+    log += "declines " + std::to_string(event) + ";";
+    return FALSE;
+  }
+  static BOOL Takes(DWORD event) {
+    log += "takes " + std::to_string(event) + ";";
+    return TRUE;
+  }
+};
+std::string ConsoleCalls::log;
+struct Ended {
+  unsigned code;
+};
+
+TEST_F(PlatformTest, ConsoleEventsGoToTheLatestHandlerFromTheMessagePump) {
+  ConsoleCalls::log.clear();
+  EXPECT_FALSE(sim::ConsoleEventsWatched());
+  EXPECT_FALSE(SetConsoleCtrlHandler(nullptr, TRUE));
+  EXPECT_FALSE(SetConsoleCtrlHandler(ConsoleCalls::Takes, FALSE)) << "never added";
+  ASSERT_TRUE(SetConsoleCtrlHandler(ConsoleCalls::Takes, TRUE));
+  ASSERT_TRUE(SetConsoleCtrlHandler(ConsoleCalls::Declines, TRUE));
+  EXPECT_TRUE(sim::ConsoleEventsWatched());
+
+  sim::SendConsoleEvent(CTRL_LOGOFF_EVENT);
+  EXPECT_EQ(ConsoleCalls::log, "") << "held until the pump runs";
+  MSG m;
+  PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);
+  EXPECT_EQ(ConsoleCalls::log, "declines 5;takes 5;");
+  PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);
+  EXPECT_EQ(ConsoleCalls::log, "declines 5;takes 5;") << "each request once";
+
+  // Without a handler that takes it, the request ends the process.
+  ASSERT_TRUE(SetConsoleCtrlHandler(ConsoleCalls::Takes, FALSE));
+  ConsoleCalls::log.clear();
+  sim::SetExitHook([](unsigned code) { throw Ended{code}; });
+  sim::SendConsoleEvent(CTRL_C_EVENT);
+  unsigned code = 0;
+  try {
+    PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);
+  } catch (const Ended& ended) {
+    code = ended.code;
+  }
+  sim::SetExitHook(nullptr);
+  EXPECT_EQ(code, sim::kEndedByConsoleEvent);
+  EXPECT_EQ(ConsoleCalls::log, "declines 0;");
+
+  // The last handler gone, requests are the device's to deal with again.
+  ASSERT_TRUE(SetConsoleCtrlHandler(ConsoleCalls::Declines, FALSE));
+  EXPECT_FALSE(sim::ConsoleEventsWatched());
 }
 
 // Painting waits for the window to be shown, as on Windows: a hidden window
@@ -43,6 +100,34 @@ TEST_F(PlatformTest, OnlyAVisibleWindowIsPainted) {
   EXPECT_EQ(NextMessage(window), WM_PAINT);
 }
 
+// Keys count from the moment a window can be seen: every command that shows
+// a window starts the keyboard's watch, before the window appears; making
+// it, hiding it, or showing no window of ours does not.
+TEST_F(PlatformTest, ShowingAWindowStartsTheKeyboardWatch) {
+  sim::Reset();
+  const HWND window = MakeWindow(WS_OVERLAPPEDWINDOW);
+  EXPECT_EQ(sim::KeyboardWatchStarts(), 0);
+  struct Case {
+    HWND window;
+    int command;
+    int starts;
+  };
+  const Case cases[] = {
+      {window, SW_HIDE, 0},         {window, SW_SHOWNORMAL, 1}, {window, SW_SHOWMINIMIZED, 1},
+      {window, SW_SHOWMAXIMIZED, 1}, {window, SW_MINIMIZE, 1},   {window, SW_SHOWMINNOACTIVE, 1},
+      {nullptr, SW_SHOWNORMAL, 0},
+  };
+  for (const Case& c : cases) {
+    const int before = sim::KeyboardWatchStarts();
+    ShowWindow(c.window, c.command);
+    EXPECT_EQ(sim::KeyboardWatchStarts() - before, c.starts) << "command " << c.command;
+  }
+
+  sim::Reset();
+  ASSERT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 1);
+  EXPECT_EQ(sim::KeyboardWatchStarts(), 1) << "the display's window, as it opens";
+}
+
 // A right-click (or the Menu key) brings up the system menu where there is
 // one, at the point asked for, with every entry appended to it.
 TEST_F(PlatformTest, ContextMenuBringsUpTheSystemMenuOfAWindowThatHasOne) {
@@ -52,7 +137,9 @@ TEST_F(PlatformTest, ContextMenuBringsUpTheSystemMenuOfAWindowThatHasOne) {
   EXPECT_EQ(popup.window, State().window);
   EXPECT_EQ(popup.x, 30);
   EXPECT_EQ(popup.y, 40);
-  EXPECT_EQ(popup.entries, 6);  // "Close", three zooms, a separator, "Save picture"
+  // "Close", three zooms, a separator, "Save picture", "Share as camera",
+  // "Start recording"
+  EXPECT_EQ(popup.entries, 8);
 
   const HWND popupWindow = MakeWindow(WS_POPUP);  // no WS_SYSMENU, no menu
   EXPECT_EQ(GetSystemMenu(popupWindow, FALSE), nullptr);

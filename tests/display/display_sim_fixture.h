@@ -130,13 +130,11 @@ class DisplaySim : public ::testing::Test {
  protected:
   void SetUp() override {
     sim::Reset();
-    sim::DisplayReset();
     quitFlag = 0;
   }
   void TearDown() override {
     DisplayClose();
     sim::Reset();
-    sim::DisplayReset();
   }
   static const DisplayState& State() { return DisplayStateView(); }
   // Where the client area's top-left corner is on the screen.

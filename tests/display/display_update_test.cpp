@@ -25,7 +25,7 @@ using UpdateTest = DisplaySim;
 
 TEST_F(UpdateTest, WindowedFrameLocksConvertsAndStretchesOnce) {
   ASSERT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 1);
-  sim::Reset();
+  sim::ClearRecord();
   ASSERT_EQ(DisplayUpdate(picture.data()), 1);
   // The window was shown, so a paint comes first and is presented from the
   // offscreen surface as it is; then the frame itself.
@@ -81,7 +81,6 @@ TEST_F(UpdateTest, EveryScreenFormatShowsThePictureWindowed) {
   for (const ScreenFormatCase& c : EightScreenFormats()) {
     SCOPED_TRACE(c.name);
     sim::Reset();
-    sim::DisplayReset();
     sim::SetPitchPadding(52);
     sim::SetScreen(1280, 1024, c.format);
     ASSERT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 1);
@@ -99,7 +98,6 @@ TEST_F(UpdateTest, EveryScreenFormatShowsThePictureFullscreen) {
   for (const ScreenFormatCase& c : EightScreenFormats()) {
     SCOPED_TRACE(c.name);
     sim::Reset();
-    sim::DisplayReset();
     const sim::DisplayMode mode[] = {{640, 480, c.format}};
     sim::SetDisplayModes(mode, 1);
     ASSERT_EQ(DisplayOpen("Mozeria", 640, 480, 0), 1);
@@ -146,7 +144,6 @@ TEST_F(UpdateTest, OnlyAFailedLockDropsTheFrame) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.fail) + (c.windowed ? " windowed" : " fullscreen"));
     sim::Reset();
-    sim::DisplayReset();
     ASSERT_EQ(DisplayOpen("Mozeria", 640, 480, c.windowed), 1);
     if (!c.windowed) sim::PostMessage(State().window, WM_ACTIVATEAPP, 1);
     ASSERT_EQ(DisplayUpdate(picture.data()), 1);  // takes the opening paint
@@ -198,7 +195,6 @@ TEST_F(UpdateTest, FramesAllocateNothing) {
   for (int windowed = 0; windowed < 2; ++windowed) {
     SCOPED_TRACE(windowed ? "windowed" : "fullscreen");
     sim::Reset();
-    sim::DisplayReset();
     ASSERT_EQ(DisplayOpen("Mozeria", 640, 480, windowed), 1);
     sim::PostMessage(State().window, WM_ACTIVATEAPP, 1);
     DisplayUpdate(picture.data());

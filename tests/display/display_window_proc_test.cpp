@@ -237,7 +237,6 @@ TEST_F(WindowProcTest, PaintWithoutBothSurfacesOnlyValidates) {
   for (const char* fail : {"CreateSurface:primary", "CreateSurface:offscreen"}) {
     SCOPED_TRACE(fail);
     sim::Reset();
-    sim::DisplayReset();
     sim::Fail(fail);
     ASSERT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 0);
     const int from = sim::CallCount();

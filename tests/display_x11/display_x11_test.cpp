@@ -181,8 +181,8 @@ class X11Display : public ::testing::Test {
   // 4 "Save picture"; the separator is not counted) once the menu is drawn.
   void ClickEntry(const RECT& menu, size_t entry) {
     std::vector<int> centres;
-    UpdateUntil([&] { return (centres = EntryCentres(menu)).size() == 5; });
-    ASSERT_EQ(centres.size(), 5u) << "Close, three zooms and Save picture";
+    UpdateUntil([&] { return (centres = EntryCentres(menu)).size() == 7; });
+    ASSERT_EQ(centres.size(), 7u) << "Close, three zooms, Save picture, Share as camera, Start recording";
     Xdotool("mousemove " + std::to_string((menu.left + menu.right) / 2) + " " +
             std::to_string(centres[entry]) + " click 1");
   }
@@ -262,7 +262,7 @@ TEST_F(Depth24, MenuOpensOnAHeldRightClick) {
   }
 }
 
-// "Save picture", the last entry, after a separator, writes the picture as
+// "Save picture", the first entry after the separator, writes the picture as
 // given (not as stretched on the screen) into the pictures folder; the test's
 // HOME is a folder of its own (see CMakeLists.txt).
 TEST_F(Depth24, SavePictureChosenFromTheMenuWritesThePicture) {

@@ -4,13 +4,23 @@
 #   with_openbox.sh command args...
 set -u
 command -v openbox >/dev/null || { echo "with_openbox: openbox is not installed" >&2; exit 1; }
-openbox --sm-disable >/dev/null 2>&1 &
+# Ready once openbox runs its startup command: it claims the screen (EWMH's
+# check window on the root) a while before that, and requests that come in
+# between, such as a frame-extents request, go unanswered.
+ready=$(mktemp -u /tmp/openbox-ready.XXXXXX)
+openbox --sm-disable --startup "touch $ready" >/dev/null 2>&1 &
 wm=$!
-# Ready once it has claimed the screen (EWMH's check window on the root).
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+for _ in $(seq 600); do
+  [ -e "$ready" ] && break
+  kill -0 "$wm" 2>/dev/null || break
   sleep 0.05
 done
+if [ ! -e "$ready" ]; then
+  echo "with_openbox: openbox did not start" >&2
+  kill "$wm" 2>/dev/null
+  exit 1
+fi
+rm -f "$ready"
 "$@"
 status=$?
 kill "$wm" 2>/dev/null

@@ -14,6 +14,7 @@
 #include "image/image_table.h"
 #include "image/jpeg_loader.h"
 #include "jpeg_fixture.h"
+#include "sim/sim.h"
 
 // The loader's allocation failure is a null from malloc; under AddressSanitizer
 // that needs allocator_may_return_null, or the sanitizer ends the process itself.
@@ -256,6 +257,54 @@ TEST_F(JpegLoaderTest, LibraryErrorsEndTheProcessWithTheLibrarysMessage) {
     SCOPED_TRACE(c.name);
     std::string path = Write("bad.jpg", c.bytes);
     EXPECT_EXIT(ImageSlotLoadJpeg(path.c_str(), 2), ExitedWithCode(1), Eq(c.message));
+  }
+}
+
+// The library's standard handler writes its message and calls exit(1);
+// that exit is taken over at once: the message stays exactly as the library
+// wrote it, is marked as the fatal line, and the process ends through
+// ExitProcess(1) before any exit handler or static destructor runs (the
+// camera's threads may be inside their library). The loader's own lines end
+// the same way.
+bool armed = false;
+struct Noisy {
+  ~Noisy() {
+    if (armed) std::fputs("[static destructor]\n", stderr);
+  }
+} noisy;
+
+TEST_F(JpegLoaderTest, FatalErrorsAreMarkedAndEndAtOnce) {
+  std::vector<uint8_t> good =
+      EncodeJpeg({16, 24, 3, JCS_RGB, JCS_YCbCr, false, 90}, BlockPicture(3));
+  std::vector<uint8_t> before_scan(good.begin(), good.begin() + FindMarker(good, 0xDA, 0));
+  const std::string text = "GIF89a, not a JPEG";
+  const std::string missing = dir_ + "/missing.jpg";
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string said, marked;
+  } cases[] = {
+      {"not a JPEG", Write("gif.jpg", {text.begin(), text.end()}),
+       "Not a JPEG file: starts with 0x47 0x49\n", "Not a JPEG file: starts with 0x47 0x49"},
+      // The warning is written but the error is the fatal line.
+      {"ends before its first scan", Write("cut.jpg", before_scan),
+       "Premature end of JPEG file\nInvalid JPEG file structure: missing SOS marker\n",
+       "Invalid JPEG file structure: missing SOS marker"},
+      {"missing", missing, "can't open \"" + missing + "\" for reading\n",
+       "can't open \"" + missing + "\" for reading"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EXIT(
+        {
+          armed = true;
+          std::atexit([] { std::fputs("[exit handler]\n", stderr); });
+          sim::SetExitHook([](unsigned code) {
+            std::fprintf(stderr, "[ExitProcess(%u), marked: %s]\n", code, sim::FatalLine());
+          });
+          ImageSlotLoadJpeg(c.path.c_str(), 2);
+        },
+        ExitedWithCode(1), Eq(c.said + "[ExitProcess(1), marked: " + c.marked + "]\n"));
   }
 }
 

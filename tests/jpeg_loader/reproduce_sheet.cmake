@@ -1,12 +1,12 @@
 # Runs the sheet maker into OUT and checks that it makes, byte for byte, the
 # favicons.jpg that is committed (EXPECTED).
-execute_process(COMMAND ${TOOL} ${OUT} RESULT_VARIABLE status OUTPUT_VARIABLE report)
+execute_process(COMMAND ${TOOL} --out ${OUT} RESULT_VARIABLE status OUTPUT_VARIABLE report)
 message(STATUS "${report}")
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "make_favicons failed (${status})")
+  message(FATAL_ERROR "the sheet tool failed (${status})")
 endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT} ${EXPECTED} RESULT_VARIABLE different)
 if(different)
-  message(FATAL_ERROR "${EXPECTED} is not what tools/make_favicons makes; "
-                      "run build/tools/make_favicons/make_favicons from the top folder and commit favicons.jpg")
+  message(FATAL_ERROR "${EXPECTED} is not what the sheet tool makes; "
+                      "run build/tools/make_favicons/mozeria-make-sheet --out favicons.jpg from the top folder and commit it")
 endif()

@@ -17,7 +17,6 @@ class KeyboardSim : public ::testing::Test {
  protected:
   void SetUp() override {
     sim::Reset();
-    sim::ResetKeyboard();
   }
 };
 
@@ -42,7 +41,7 @@ TEST_F(KeyboardSim, EscapeStateAtEachQuery) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    sim::ResetKeyboard();
+    sim::ClearKeys();
     std::vector<uint16_t> got;
     for (const char* s = c.script; *s; ++s) {
       if (*s == 'd') sim::KeyDown(VK_ESCAPE);
@@ -68,9 +67,9 @@ TEST_F(KeyboardSim, KeysAreIndependentAndOutOfRangeCodesAnswerZero) {
   }
 }
 
-TEST_F(KeyboardSim, ResetKeyboardReleasesEverything) {
+TEST_F(KeyboardSim, ClearKeysReleasesEverything) {
   sim::KeyDown(VK_ESCAPE);
-  sim::ResetKeyboard();
+  sim::ClearKeys();
   EXPECT_EQ(Query(VK_ESCAPE), 0);
 }
 

@@ -107,15 +107,15 @@ TEST(HeldAtStart, KeyHeldWhenTheWatchOpensCountsOnlyWhenPressedAgain) {
   XCloseDisplay(f.display);
 }
 
-// Opened ahead of the first query, as the display does when it shows its
-// window: a tap before that query is not lost, and one made before the
+// Started ahead of the first query, as ShowWindow does when the window is
+// shown: a tap before that query is not lost, and one made before the
 // watch opened does not count.
 TEST(OpenedEarly, TapBeforeTheFirstQueryIsSeen) {
   if (queriedBefore) GTEST_SKIP() << "needs the process's first query";
   FocusWindow f = OpenFocusWindow();
   ASSERT_NE(f.display, nullptr) << "no X display";
   Xdotool(f.display, "key Escape");
-  real::KeyboardWatchOpen();
+  device::KeyboardWatchStart();
   Xdotool(f.display, "key Escape");
   EXPECT_EQ(Query(), 0x0001);
   EXPECT_EQ(Query(), 0);

@@ -3,12 +3,10 @@
 // file) by running the tool.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 #include "mosaic/mosaic.h"
 #include "folder_sheet.h"
@@ -17,6 +15,7 @@
 #include "image_files.h"
 #include "sheet_palette.h"
 #include "spread_choice.h"
+#include "tool_run.h"
 
 namespace {
 
@@ -34,13 +33,6 @@ IconPalette ProgramPalette(const std::string& path) {
   IconPalette p = MosaicPalette();
   ImageSlotFree(kSheetSlot);
   return p;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // ---- The choice ------------------------------------------------------------------
@@ -191,21 +183,6 @@ TEST_F(FolderSheetTest, MoreThanFitsChoosesTheSpreadOnes) {
 
 // ---- The command line -----------------------------------------------------------------
 
-struct ToolRun {
-  int status;
-  std::string out, err;
-};
-
-ToolRun Tool(const std::string& arguments) {
-  TempFolder logs;
-  const std::string command = std::string(MAKE_FAVICONS) + " " + arguments + " >" + logs.path + "/out 2>" +
-                              logs.path + "/err";
-  const int raw = std::system(command.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(logs.path + "/out"), ReadFile(logs.path + "/err")};
-}
-
-int Lines(const std::string& text) { return (int)std::count(text.begin(), text.end(), '\n'); }
-
 // The same images give the same file, byte for byte, whatever order the
 // folder lists them in; the report names what was left out and compares
 // with the shipped sheet.
@@ -228,7 +205,7 @@ TEST(MakeFaviconsFrom, SameImagesGiveTheSameSheet) {
   ASSERT_EQ(first.status, 0) << first.err;
   ASSERT_EQ(second.status, 0) << second.err;
   EXPECT_EQ(ReadFile(out.path + "/one.jpg"), ReadFile(out.path + "/two.jpg"));
-  EXPECT_EQ(first.err, "make_favicons: skipped zz-broken.png: Unrecognized image file format\n");
+  EXPECT_EQ(first.err, "mozeria-make-sheet: skipped zz-broken.png: Unrecognized image file format\n");
   for (const char* said : {"read 40 images from", "(1 files skipped)", "note: only 40 distinct icons",
                            "wrote " /* the file */, "1024 x 80 pixels",
                            "\ndistance from the 35937 grid colours to the nearest icon (1 to 319): worst ",
@@ -254,10 +231,10 @@ TEST(MakeFaviconsFrom, NothingUsableIsSaidAndNothingIsWritten) {
     std::string lastLine;
     int lines;
   } cases[] = {
-      {folder.path + "/missing", "make_favicons: can't read the folder \"" + folder.path + "/missing\": No such file or directory\n", 1},
-      {folder.path + "/a-file", "make_favicons: \"" + folder.path + "/a-file\" is not a folder\n", 1},
-      {folder.path + "/empty", "make_favicons: no usable image in \"" + folder.path + "/empty\"\n", 1},
-      {folder.path + "/junk", "make_favicons: no usable image in \"" + folder.path + "/junk\"\n", 2},
+      {folder.path + "/missing", "mozeria-make-sheet: can't read the folder \"" + folder.path + "/missing\": No such file or directory\n", 1},
+      {folder.path + "/a-file", "mozeria-make-sheet: \"" + folder.path + "/a-file\" is not a folder\n", 1},
+      {folder.path + "/empty", "mozeria-make-sheet: no usable image in \"" + folder.path + "/empty\"\n", 1},
+      {folder.path + "/junk", "mozeria-make-sheet: no usable image in \"" + folder.path + "/junk\"\n", 2},
   };
   for (const Case& c : cases) {
     WriteText(out, "the old sheet");

@@ -2,10 +2,13 @@
 // the icon file's best entry, an animation's first frame, scaling with the
 // proportions kept, and the background under transparency.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
 
 #include "ico_entry.h"
 #include "icon_reader.h"
 #include "image_files.h"
+#include "tool_run.h"
 
 namespace {
 
@@ -107,6 +110,104 @@ TEST(IconReader, FilesThatShowNothingAreRefusedWithAReason) {
   std::string why;
   ReadIconFile(d + "clear.png", &tile, &why);
   EXPECT_EQ(why, "wholly transparent");
+}
+
+uint32_t Crc32(const std::string& bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char b : bytes) {
+    crc ^= b;
+    for (int k = 0; k < 8; ++k) crc = crc >> 1 ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  return ~crc;
+}
+
+std::string Be32(uint32_t x) {
+  return {(char)(x >> 24), (char)(x >> 16), (char)(x >> 8), (char)x};
+}
+
+std::string PngChunk(const std::string& type, const std::string& data) {
+  return Be32((uint32_t)data.size()) + type + data + Be32(Crc32(type + data));
+}
+
+// A PNG of a few bytes that declares `width` x `height` RGB pixels; its
+// data, an empty compressed stream, is never reached.
+std::string DeclaringPng(uint32_t width, uint32_t height) {
+  return std::string("\x89PNG\r\n\x1a\n", 8) +
+         PngChunk("IHDR", Be32(width) + Be32(height) + std::string("\x08\x02\x00\x00\x00", 5)) +
+         PngChunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + PngChunk("IEND", "");
+}
+
+// A JPEG with an APP1 segment (where EXIF keeps a thumbnail) holding an end
+// marker of its own, right after the start of the image.
+std::string JpegWithInnerEnd(const std::string& path) {
+  WriteImage(path, "jpeg", 40, 40, Solid(0xFF8040C0));
+  const std::string jpeg = ReadFile(path);
+  const std::string segment = std::string("\xFF\xE1\x00\x08\xFF\xD8\xFF\xD9", 8) + "xx";
+  return jpeg.substr(0, 2) + segment + jpeg.substr(2);
+}
+
+// Files that would decode to the wrong icon, or take gigabytes to decode:
+// refused with a reason of one line, before the loader sees them, and
+// gdk-pixbuf says nothing on standard error either.
+TEST(IconReader, FilesCutShortEmptyOrTooLargeAreRefusedBeforeDecoding) {
+  TempFolder folder;
+  const std::string d = folder.path + "/";
+  const std::string png = "cut short: the file ends before the end of its PNG image";
+  const std::string jpeg = "cut short: the file ends before the end of its JPEG image";
+  auto cut = [](const std::string& path, long keep) {
+    const std::string bytes = ReadFile(path);
+    WriteText(path, bytes.substr(0, keep < 0 ? bytes.size() + keep : keep));
+  };
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    std::string reason;  // empty: read
+  } cases[] = {
+      {"cut.png", [&](auto& p) { WriteImage(p, "png", 16, 16, Solid(0xFF0000FF)); cut(p, 60); }, png},
+      {"no-end.png", [&](auto& p) { WriteImage(p, "png", 16, 16, Solid(0xFF0000FF)); cut(p, -12); }, png},
+      {"cut.jpg", [&](auto& p) { WriteImage(p, "jpeg", 40, 40, Solid(0xFF8040C0)); cut(p, -2); }, jpeg},
+      {"thumbnail.jpg", [&](auto& p) { WriteText(p, JpegWithInnerEnd(p)); }, ""},
+      {"thumbnail-cut.jpg", [&](auto& p) { WriteText(p, JpegWithInnerEnd(p)); cut(p, -2); }, jpeg},
+      {"trailing.jpg", [&](auto& p) { WriteImage(p, "jpeg", 40, 40, Solid(0xFF8040C0)); WriteText(p, ReadFile(p) + "junk"); }, ""},
+      {"cut.bmp", [&](auto& p) { WriteImage(p, "bmp", 16, 16, Solid(0xFF123456)); cut(p, 200); },
+       "cut short: the file ends before the end of its bitmap"},
+      {"empty.png", [](auto& p) { WriteText(p, ""); }, "an empty file"},
+      {"empty.gif", [](auto& p) { WriteText(p, ""); }, "an empty file"},
+      {"huge.png", [](auto& p) { WriteText(p, DeclaringPng(20000, 20000)); },
+       "declares 20000 x 20000 pixels, more than 4096 x 4096"},
+      {"wide.png", [](auto& p) { WriteImage(p, "png", 4097, 1, Solid(0xFF0000FF)); },
+       "declares 4097 x 1 pixels, more than 4096 x 4096"},
+      {"widest.png", [](auto& p) { WriteImage(p, "png", 4096, 2, Solid(0xFF0000FF)); }, ""},
+      {"big.png", [](auto& p) { WriteText(p, ""); ASSERT_EQ(truncate(p.c_str(), 2147483648LL), 0); },
+       "larger than 64 MB (2147483648 bytes)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make(d + c.name);
+    IconTile tile;
+    std::string why;
+    testing::internal::CaptureStderr();
+    const bool read = ReadIconFile(d + c.name, &tile, &why);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(read, c.reason.empty()) << why;
+    if (!read) {
+      EXPECT_EQ(why, c.reason);
+    }
+    unlink((d + c.name).c_str());
+  }
+}
+
+// A loader's message is one line, whatever the loader put at its end.
+TEST(IconReader, ReasonsAreOneLine) {
+  TempFolder folder;
+  const std::string path = folder.path + "/cut.svg";
+  WriteText(path, "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'><rect width='16'");
+  IconTile tile;
+  std::string why;
+  EXPECT_FALSE(ReadIconFile(path, &tile, &why));
+  EXPECT_FALSE(why.empty());
+  EXPECT_EQ(why.find('\n'), std::string::npos) << why;
+  EXPECT_NE(why.back(), ' ');
 }
 
 // The choice among an icon file's entries, on directories alone.

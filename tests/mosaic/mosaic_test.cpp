@@ -1,10 +1,11 @@
 // The mosaic engine on hand-made sheets and camera pictures: which icon each
-// block gets, on every path (scalar reference, SSE2, AVX2, shipped), and the
-// fast paths against the reference bit for bit.
+// block gets, on every path (the reference, each kernel set this processor
+// runs, shipped), and every path against the reference bit for bit.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -58,21 +59,10 @@ int IconAt(int block) {
   return n;
 }
 
-void ComposeSse2() { ComposeMosaicWith(Sse2MosaicKernels()); }
-void ComposeAvx2() { ComposeMosaicWith(Avx2MosaicKernels()); }
-
 struct Path {
-  const char* name;
-  void (*compose)();
-  bool needsAvx2;
+  std::string name;
+  std::function<void()> compose;
 };
-const Path kPaths[] = {
-    {"reference", ComposeMosaicReference, false},
-    {"sse2", ComposeSse2, false},
-    {"avx2", ComposeAvx2, true},
-    {"shipped", ComposeMosaic, false},
-};
-
 class Mosaic : public testing::Test {
  protected:
   void SetUp() override {
@@ -84,11 +74,14 @@ class Mosaic : public testing::Test {
   void TearDown() override {
     for (int i = 0; i < kImageSlotCount; ++i) ImageSlotFree(i);
   }
-  // The paths this processor runs.
+  // The reference, every kernel set of this build that this processor runs,
+  // and the shipped compose.
   static std::vector<Path> Paths() {
-    std::vector<Path> paths;
-    for (const Path& p : kPaths)
-      if (!p.needsAvx2 || MosaicCpuHasAvx2()) paths.push_back(p);
+    std::vector<Path> paths = {{"reference", ComposeMosaicReference}};
+    for (const MosaicKernels* kernels : MosaicKernelSets())
+      if (CpuRuns(kernels->needs))
+        paths.push_back({kernels->name, [kernels] { ComposeMosaicWith(*kernels); }});
+    paths.push_back({"shipped", ComposeMosaic});
     return paths;
   }
 };
@@ -238,7 +231,7 @@ void PaintPicture(PictureKind kind, std::mt19937& random) {
   }
 }
 
-TEST_F(Mosaic, FastPathsEqualTheReferenceBitForBit) {
+TEST_F(Mosaic, EveryPathEqualsTheReferenceBitForBit) {
   const SheetKind sheets[] = {kNoiseSheet, kFlatRandomSheet, kFourColourSheet, kEvenGridSheet,
                               kOneColourSheet};
   const PictureKind pictures[] = {kNoisePicture, kFlatBlocks, kOddBlocks, kSweep, kExtremes};
@@ -252,8 +245,8 @@ TEST_F(Mosaic, FastPathsEqualTheReferenceBitForBit) {
       ComposeMosaicReference();
       std::memcpy(reference.data(), Screen(), reference.size() * sizeof(Pixel32));
       for (const Path& path : Paths()) {
-        if (path.compose == ComposeMosaicReference) continue;
-        SCOPED_TRACE(std::string(path.name) + ", sheet " + std::to_string(sheet) + ", picture " +
+        if (path.name == "reference") continue;
+        SCOPED_TRACE(path.name + ", sheet " + std::to_string(sheet) + ", picture " +
                      std::to_string(picture));
         for (size_t i = 0; i < reference.size(); ++i) Screen()[i] = 0;
         path.compose();

@@ -167,10 +167,12 @@ TEST_F(PictureSaveTest, FolderIsTheUsersPicturesFolderOrHome) {
 // Tests run as root, for whom a folder without write permission is still
 // writable, so each failure is made another way: a folder that would have
 // to be made under a regular file, a folder where no file can be made
-// (/proc), and a file-size limit standing in for a full disk part-way
-// through the file.
+// (/proc), a file-size limit standing in for a full disk part-way
+// through the file, and a link to a folder that is not there (a disk not
+// mounted), which is said as such and not made.
 TEST_F(PictureSaveTest, PictureThatCannotBeWrittenIsSaidAndLeavesNothing) {
   std::ofstream(folder + "/a file") << "not a folder";
+  ASSERT_EQ(symlink("nowhere", (folder + "/gone").c_str()), 0);
   struct Case {
     std::string folder;
     bool sizeLimit;
@@ -182,6 +184,11 @@ TEST_F(PictureSaveTest, PictureThatCannotBeWrittenIsSaidAndLeavesNothing) {
                            PictureFileName(kChristmasEve, 1) + "\": No such file or directory\n"},
       {folder, true, "Mozeria: can't save the picture as \"" + folder + "/" +
                          PictureFileName(kChristmasEve, 1) + "\": File too large\n"},
+      {folder + "/gone", false, "Mozeria: can't save the picture in \"" + folder + "/gone\": it is a link to \"" +
+                                    folder + "/nowhere\", which does not exist\n"},
+      {folder + "/gone/Pictures", false, "Mozeria: can't save the picture in \"" + folder + "/gone/Pictures\": \"" +
+                                             folder + "/gone\" is a link to \"" + folder +
+                                             "/nowhere\", which does not exist\n"},
   };
   for (const Case& c : cases) {
     struct rlimit old;
@@ -203,6 +210,16 @@ TEST_F(PictureSaveTest, PictureThatCannotBeWrittenIsSaidAndLeavesNothing) {
     EXPECT_EQ(out, "");
     EXPECT_TRUE(SavedPictures(c.folder).empty()) << "a half-written file stayed in " << c.folder;
   }
+  // Nothing else either: no temporary, hidden or not, and no folder made
+  // where the link points.
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (const dirent* e = readdir(dir))
+      if (e->d_name[0] != '.' || (e->d_name[1] != 0 && std::string(e->d_name) != "..")) names.push_back(e->d_name);
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a file", "gone"}));
 }
 
 }  // namespace

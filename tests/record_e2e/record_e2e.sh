@@ -61,16 +61,18 @@ case "$case_name" in
     # at once, so that case checks the length and every frame too.
     sleep 3
     title_starts "Mozeria (recording 0:0" || fail "title: $(xdotool getwindowname "$window")"
+    # A signal goes through shut-down, then ends the program by itself.
+    want=0
     case "$case_name" in
       end_menu) choose_record; await said "^Mozeria: recorded" stdout || fail "not stopped"; xdotool key Escape ;;
       end_escape) xdotool key Escape ;;
       end_close) "$build/tests/app_x11/x11_close" "$window" ;;
       end_destroyed) "$build/tests/app_x11/x11_close" --destroy "$window" ;;
-      end_sigterm) kill -TERM "$pid" ;;
-      end_sigint) kill -INT "$pid" ;;
+      end_sigterm) kill -TERM "$pid"; want=143 ;;
+      end_sigint) kill -INT "$pid"; want=130 ;;
     esac
     program_finish
-    [ "$status" -eq 0 ] || { cat "$work/stderr" >&2; fail "status $status"; }
+    [ "$status" -eq "$want" ] || { cat "$work/stderr" >&2; fail "status $status, not $want"; }
     cat "$work/stdout"
     if [ "$case_name" = end_sigterm ]; then
       # Frames the encoder had no time for are dropped, and said: on a

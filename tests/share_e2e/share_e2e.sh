@@ -135,8 +135,9 @@ case "$case_name" in
       end_escape) xdotool key Escape ;;
       end_close) "$build/tests/app_x11/x11_close" "$window" ;;
       end_destroyed) "$build/tests/app_x11/x11_close" --destroy "$window" ;;
-      end_sigterm) kill -TERM "$pid" ;;
-      end_sigint) kill -INT "$pid" ;;
+      # Through shut-down, then ended by the same signal, as a shell expects.
+      end_sigterm) kill -TERM "$pid"; want=143 ;;
+      end_sigint) kill -INT "$pid"; want=130 ;;
       end_server_dies) kill "$XVFB_PID"; want=1 ;;
     esac
     node_gone_within_a_second || fail "the node stayed after the end"

@@ -101,7 +101,9 @@ TEST_F(VideoOutTest, PicturesGoOutInOrderWithRisingTimes) {
     EXPECT_EQ(v.sent[0].first, 1u);
     EXPECT_EQ(v.sent[2].first, 3u);
     EXPECT_EQ(v.sent[1].checksum, sim::PictureChecksum(Picture(2).data(), kWidth * kHeight));
-    if (kind == kVideoOutFile) EXPECT_EQ(v.sent[0].ptsNs, 0);
+    if (kind == kVideoOutFile) {
+      EXPECT_EQ(v.sent[0].ptsNs, 0);
+    }
     EXPECT_GT(v.sent[1].ptsNs, v.sent[0].ptsNs);
     EXPECT_GT(v.sent[2].ptsNs, v.sent[1].ptsNs);
     EXPECT_EQ(v.sent[0].durationNs, 1000000000);

@@ -35,26 +35,37 @@ std::vector<uint32_t> ResampleIcon(const std::vector<uint32_t>& pixels, int side
   return out;
 }
 
-bool WritePng(const char* path, const std::vector<uint32_t>& pixels, int size) {
-  FILE* file = std::fopen(path, "wb");
-  if (!file) return false;
+namespace {
+
+// libpng's output, kept in memory.
+void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  bytes->insert(bytes->end(), data, data + length);
+}
+void NoFlush(png_structp) {}
+
+}  // namespace
+
+std::vector<uint8_t> PngOfIcon(const std::vector<uint32_t>& pixels, int size) {
+  std::vector<uint8_t> bytes;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   std::vector<png_byte> rows((size_t)size * size * 4);
-  bool ok = png && info && !setjmp(png_jmpbuf(png));
-  if (ok) {
+  if (png && info && !setjmp(png_jmpbuf(png))) {
     for (size_t i = 0; i < (size_t)size * size; ++i)
       for (int c = 0; c < 4; ++c) rows[i * 4 + c] = (png_byte)(pixels[i] >> (c == 3 ? 24 : 16 - 8 * c));
-    png_init_io(png, file);
+    png_set_write_fn(png, &bytes, AppendBytes, NoFlush);
     png_set_IHDR(png, info, (png_uint_32)size, (png_uint_32)size, 8, PNG_COLOR_TYPE_RGB_ALPHA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 9);
     png_write_info(png, info);
     for (int y = 0; y < size; ++y) png_write_row(png, &rows[(size_t)y * size * 4]);
     png_write_end(png, nullptr);
+  } else {
+    bytes.clear();  // out of memory part-way: no file rather than half of one
   }
   png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-  return std::fclose(file) == 0 && ok;
+  return bytes;
 }
 
 std::string SvgOfIcon(const std::vector<uint32_t>& pixels, int side) {
@@ -93,8 +104,8 @@ std::string HeaderOfIcon(const std::vector<uint32_t>& pixels, int side) {
   char line[32];
   std::snprintf(line, sizeof line, "%d", side);
   std::string h =
-      "// The program's icon, made by tools/make_app_icon: Pixel32 words 0xAARRGGBB,\n"
-      "// top row first. Do not edit; run the tool.\n"
+      "// The program's icon, made by tools/make_app_icon as the program is built:\n"
+      "// Pixel32 words 0xAARRGGBB, top row first.\n"
       "#pragma once\n\n#include <cstdint>\n\n"
       "constexpr int kProgramIconSize = " + std::string(line) + ";\n"
       "constexpr uint32_t kProgramIcon[kProgramIconSize * kProgramIconSize] = {\n";

@@ -11,8 +11,8 @@
 // (colours weighted by their alpha). Whole-number enlargements repeat pixels.
 std::vector<uint32_t> ResampleIcon(const std::vector<uint32_t>& pixels, int side, int size);
 
-// 8-bit RGBA PNG; false when the file cannot be written.
-bool WritePng(const char* path, const std::vector<uint32_t>& pixels, int size);
+// The bytes of an 8-bit RGBA PNG file of the `size` x `size` pixels.
+std::vector<uint8_t> PngOfIcon(const std::vector<uint32_t>& pixels, int size);
 
 // The pixels as squares: one path of runs per colour, on a grid of `side`
 // units, so that any renderer draws exactly the pixel art at its own size.

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <set>
 
+#include "files/replace_file.h"
 #include "sheet_codec.h"
 #include "sheet_design.h"
 #include "sheet_palette.h"
@@ -22,30 +23,65 @@ std::string RealPath(const std::string& path) {
   return realpath(path.c_str(), resolved) ? resolved : "";
 }
 
-// Every regular file below `folder` (paths relative to it), skipping hidden
-// names, links to folders and anything that is not a file (a pipe would
-// never end).
-void ListFiles(const std::string& folder, const std::string& below, const std::string& leaveOut,
-               std::vector<std::string>* files, std::vector<std::string>* skipped) {
-  const std::string here = below.empty() ? folder : folder + "/" + below;
-  DIR* dir = opendir(here.c_str());
-  if (!dir) {
-    skipped->push_back(below + "/: " + std::strerror(errno));
-    return;
+// Why an entry that is neither a folder nor a regular file gives no icon.
+std::string WhyNotAFile(const std::string& full, const struct stat& link) {
+  if (S_ISLNK(link.st_mode)) {
+    struct stat target;
+    if (stat(full.c_str(), &target) == 0)
+      return S_ISDIR(target.st_mode) ? "a link to a folder (links to folders are not followed)"
+                                     : "a link to something that is not a regular file";
+    if (errno != ENOENT) return std::strerror(errno);  // a loop of links, say
+    std::string named;
+    if (!LinkTarget(full, &named)) return std::strerror(errno);
+    return "a link to \"" + named + "\", which does not exist";
   }
-  std::vector<std::string> names;
-  while (const dirent* e = readdir(dir))
-    if (e->d_name[0] != '.') names.push_back(e->d_name);
-  closedir(dir);
-  for (const std::string& name : names) {
-    const std::string path = below.empty() ? name : below + "/" + name;
-    const std::string full = folder + "/" + path;
-    struct stat link, target;
-    if (lstat(full.c_str(), &link) != 0) continue;
-    if (S_ISDIR(link.st_mode)) {
-      ListFiles(folder, path, leaveOut, files, skipped);
-    } else if (stat(full.c_str(), &target) == 0 && S_ISREG(target.st_mode)) {
-      if (leaveOut.empty() || RealPath(full) != leaveOut) files->push_back(path);
+  if (S_ISFIFO(link.st_mode)) return "a pipe, not a file";
+  if (S_ISSOCK(link.st_mode)) return "a socket, not a file";
+  if (S_ISCHR(link.st_mode) || S_ISBLK(link.st_mode)) return "a device, not a file";
+  return "not a regular file";
+}
+
+// Every regular file below `folder` (paths relative to it), hidden names and
+// `leaveOut` left out; every other entry that gives no icon (a link to a
+// folder or to nothing, a pipe, a device, a folder that cannot be read or
+// that was already walked) is said in `skipped` as "path: why". The folders
+// waiting to be read are kept in a list, not on the call stack, so that no
+// depth of folders can overflow it.
+void ListFiles(const std::string& folder, const std::string& leaveOut, std::vector<std::string>* files,
+               std::vector<std::string>* skipped) {
+  std::vector<std::string> waiting = {""};  // relative to `folder`; "" is the folder itself
+  std::set<std::pair<dev_t, ino_t>> walked;  // a bind mount can make a loop
+  while (!waiting.empty()) {
+    const std::string below = waiting.back();
+    waiting.pop_back();
+    const std::string here = below.empty() ? folder : folder + "/" + below;
+    struct stat info;
+    if (stat(here.c_str(), &info) == 0 && !walked.insert({info.st_dev, info.st_ino}).second) {
+      skipped->push_back(below + "/: a folder already read (the folders loop)");
+      continue;
+    }
+    DIR* dir = opendir(here.c_str());
+    if (!dir) {
+      skipped->push_back(below + "/: " + std::strerror(errno));
+      continue;
+    }
+    std::vector<std::string> names;
+    while (const dirent* e = readdir(dir))
+      if (e->d_name[0] != '.') names.push_back(e->d_name);
+    closedir(dir);
+    for (const std::string& name : names) {
+      const std::string path = below.empty() ? name : below + "/" + name;
+      const std::string full = folder + "/" + path;
+      struct stat link, target;
+      if (lstat(full.c_str(), &link) != 0) {
+        skipped->push_back(path + ": " + std::strerror(errno));
+      } else if (S_ISDIR(link.st_mode)) {
+        waiting.push_back(path);
+      } else if (stat(full.c_str(), &target) == 0 && S_ISREG(target.st_mode)) {
+        if (leaveOut.empty() || RealPath(full) != leaveOut) files->push_back(path);
+      } else {
+        skipped->push_back(path + ": " + WhyNotAFile(full, link));
+      }
     }
   }
 }
@@ -93,7 +129,7 @@ bool MakeFolderSheet(const std::string& folder, const std::string& leaveOut, Fol
     return false;
   }
   std::vector<std::string> files;
-  ListFiles(folder, "", leaveOut.empty() ? "" : RealPath(leaveOut), &files, &sheet->skipped);
+  ListFiles(folder, leaveOut.empty() ? "" : RealPath(leaveOut), &files, &sheet->skipped);
   std::sort(files.begin(), files.end());
 
   for (const std::string& path : files) {
@@ -106,6 +142,8 @@ bool MakeFolderSheet(const std::string& folder, const std::string& leaveOut, Fol
     icon.path = path;
     sheet->icons.push_back(icon);
   }
+  // In path order, whatever order the folders listed their entries in.
+  std::sort(sheet->skipped.begin(), sheet->skipped.end());
   if (sheet->icons.empty()) {
     *error = "no usable image in \"" + folder + "\"";
     return false;

@@ -18,7 +18,7 @@ struct FolderIcon {
 };
 
 struct FolderSheet {
-  std::vector<std::string> skipped;  // "path: why", one per file that could not be read
+  std::vector<std::string> skipped;  // "path: why", one per entry that gives no icon, in path order
   std::vector<FolderIcon> icons;     // every image read, in the order of their paths
   int distinct = 0;                  // icons of an average not taken by an earlier one
   std::vector<int> chosen;           // indices into `icons`, in the order of the choice
@@ -28,7 +28,9 @@ struct FolderSheet {
 
 // Files are taken in byte order of their paths, subfolders included, hidden
 // ones (".name") and `leaveOut` (a path, the output file) not; links to
-// folders are not followed. False with one line in `error` when the folder
-// cannot be read or holds no usable image.
+// folders are not followed. Every other entry that gives no icon (a link to
+// a folder or to nothing, a pipe, a device, a file that cannot be read) is
+// in `skipped` with its reason. False with one line in `error` when the
+// folder cannot be read or holds no usable image.
 bool MakeFolderSheet(const std::string& folder, const std::string& leaveOut, FolderSheet* sheet,
                      std::string* error);

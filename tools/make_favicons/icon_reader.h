@@ -17,6 +17,9 @@ struct IconTile {
 // The picture is scaled to fit 16 x 16 with its proportions kept, centred,
 // and put over a background: white when at least half of it is opaque,
 // otherwise a light tint of its own colour, so that a thin drawing keeps its
-// colour. False with the reason in `why` when the file cannot be read or
-// shows nothing (wholly transparent).
+// colour. False with the reason in `why`, one line, when the file cannot be
+// read, is empty, larger than 64 MB, declares a picture larger than
+// 4096 x 4096 (a drawing may declare any size), is cut short, is not an
+// image, or shows nothing (wholly transparent); a file refused for its size
+// is never read or decoded whole.
 bool ReadIconFile(const std::string& path, IconTile* icon, std::string* why);

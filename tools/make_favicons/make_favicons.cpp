@@ -1,15 +1,11 @@
-// make_favicons: draws the icon sheet "favicons.jpg", 320 icons of 16 x 16
-// in 5 rows of 64, whose average colours after JPEG encoding and decoding are
-// spread over the RGB cube; or makes a sheet in the same layout from a folder
-// of the user's own images. Then measures the written file as the program
-// will: decoded by the icon sheet loader, averaged by the mosaic engine.
-//
-//   make_favicons [OUTPUT]                 writes OUTPUT (default favicons.jpg)
-//   make_favicons --from DIR [--out FILE]  a sheet of the images in DIR (default favicons.jpg)
-//   make_favicons --measure FILE           only measures an existing sheet
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+// mozeria-make-sheet: draws the icon sheet "favicons.jpg", 320 icons of
+// 16 x 16 in 5 rows of 64, whose average colours after JPEG encoding and
+// decoding are spread over the RGB cube; or makes a sheet in the same layout
+// from a folder of the user's own images. Then measures the written file as
+// the program will: decoded by the icon sheet loader, averaged by the mosaic
+// engine. The usage text below is also its man page (help2man).
+#include <glib.h>
+#include <signal.h>
 
 #include <cerrno>
 #include <cmath>
@@ -21,6 +17,7 @@
 
 #include "mosaic/mosaic.h"
 #include "coverage.h"
+#include "files/replace_file.h"
 #include "folder_sheet.h"
 #include "image/image_table.h"
 #include "image/jpeg_loader.h"
@@ -32,10 +29,58 @@
 namespace {
 
 constexpr int kRounds = 60;
+constexpr char kName[] = "mozeria-make-sheet";
 constexpr char kUsage[] =
-    "usage: make_favicons [OUTPUT]\n"
-    "       make_favicons --from DIR [--out FILE]\n"
-    "       make_favicons --measure FILE\n";
+    "Usage: mozeria-make-sheet [--out FILE]\n"
+    "  or:  mozeria-make-sheet --from FOLDER [--out FILE]\n"
+    "  or:  mozeria-make-sheet --measure FILE\n"
+    "Make an icon sheet for Mozeria, or measure one.\n"
+    "\n"
+    "Without --from it draws Mozeria's own sheet, the one Mozeria ships, from\n"
+    "nothing but its code. With --from it makes a sheet of the images in FOLDER\n"
+    "and its subfolders (PNG, ICO, GIF, JPEG, BMP, SVG and whatever else\n"
+    "gdk-pixbuf reads): each becomes a 16 x 16 icon, and of more than 319 those\n"
+    "that spread best over the colours are chosen. Either way it then measures\n"
+    "the written sheet as Mozeria will: the worst and the mean distance from a\n"
+    "grid of colours to the nearest icon (the shipped sheet: 33.6 and 18.3).\n"
+    "\n"
+    "Options:\n"
+    "  --from FOLDER    make the sheet of the images in FOLDER\n"
+    "  --out FILE       write the sheet to FILE; by default to the user's own\n"
+    "                   sheet, where Mozeria looks for one (see FILES), its\n"
+    "                   folder made if missing\n"
+    "  --measure FILE   only measure the sheet FILE\n"
+    "  --help           show this help and exit\n"
+    "  --version        show the version and exit\n"
+    "\n"
+    "Writing:\n"
+    "  The sheet is written under a hidden temporary name beside FILE and takes\n"
+    "  its name only when complete, so a failure (a full disk, say) leaves the\n"
+    "  old FILE as it was and nothing else behind. A link is written through to\n"
+    "  the file it names. FILE must be a regular file or not exist yet: a folder,\n"
+    "  a device, a pipe, a link to nothing or a read-only file is refused.\n"
+    "\n"
+    "Reading a folder:\n"
+    "  In FOLDER, hidden names and the output file are left out; links to\n"
+    "  folders are not followed. Everything else that gives no icon is skipped\n"
+    "  with one line on standard error saying why: a link to a folder or to\n"
+    "  nothing, a pipe, a device, a file larger than 64 MB, a picture larger than\n"
+    "  4096 x 4096, a file cut short, or one that is not an image.\n"
+    "\n"
+    "Exit status:\n"
+    "  0                the sheet was written (or measured)\n"
+    "  1                it could not be; one line on standard error says why\n"
+    "  2                the command line is wrong\n"
+    "\n"
+    "Files:\n"
+    "  $XDG_DATA_HOME/mozeria/favicons.jpg\n"
+    "                   the user's own icon sheet, the default FILE\n"
+    "                   (~/.local/share/mozeria/favicons.jpg when XDG_DATA_HOME\n"
+    "                   is not set)\n";
+constexpr char kVersion[] =
+    "mozeria-make-sheet " MOZERIA_VERSION "\n"
+    "Copyright (c) 2026 The Mozeria developers.\n"
+    "License: MIT <https://opensource.org/licenses/MIT>.\n";
 
 // Each channel's decoded sum over the icon's 256 pixels.
 void IconSums(const std::vector<uint8_t>& rgb, int n, long sums[3]) {
@@ -130,41 +175,21 @@ std::vector<uint8_t> MakeOurSheet(std::vector<IconPlan>* plans, int* rounds, int
   return FitAverages(plans, rounds, off_target);
 }
 
-// Replaces `path` only once the new file is complete: written beside it
-// under a temporary name, flushed to the disk, then renamed over it.
-bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes, std::string* why) {
-  std::string temporary = path + ".XXXXXX";
-  const int fd = mkstemp(&temporary[0]);
-  if (fd < 0) {
-    *why = std::strerror(errno);
-    return false;
-  }
-  // mkstemp makes the file private; a sheet is as readable as any new file.
-  const mode_t mask = umask(0);
-  umask(mask);
-  bool ok = fchmod(fd, 0666 & ~mask) == 0;
-  size_t done = 0;
-  while (ok && done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += (size_t)n;
-  }
-  ok = ok && fsync(fd) == 0;
-  if (!ok) *why = std::strerror(errno ? errno : EIO);
-  if (close(fd) != 0 && ok) ok = false, *why = std::strerror(errno);
-  if (ok && rename(temporary.c_str(), path.c_str()) != 0) ok = false, *why = std::strerror(errno);
-  if (!ok) unlink(temporary.c_str());
-  return ok;
+// Writes the sheet, whole, in place of `output` (files/replace_file.h).
+bool WriteSheet(const std::string& output, const std::vector<uint8_t>& jpeg) {
+  std::string why;
+  if (ReplaceFile(output, jpeg.data(), jpeg.size(), &why)) return true;
+  std::fprintf(stderr, "%s: can't write \"%s\": %s\n", kName, output.c_str(), why.c_str());
+  return false;
 }
 
 int FromFolder(const std::string& folder, const std::string& output) {
   FolderSheet sheet;
   std::string error;
   const bool made = MakeFolderSheet(folder, output, &sheet, &error);
-  for (const std::string& line : sheet.skipped) std::fprintf(stderr, "make_favicons: skipped %s\n", line.c_str());
+  for (const std::string& line : sheet.skipped) std::fprintf(stderr, "%s: skipped %s\n", kName, line.c_str());
   if (!made) {
-    std::fprintf(stderr, "make_favicons: %s\n", error.c_str());
+    std::fprintf(stderr, "%s: %s\n", kName, error.c_str());
     return 1;
   }
   const int images = (int)sheet.icons.size(), distinct = sheet.distinct;
@@ -180,11 +205,7 @@ int FromFolder(const std::string& folder, const std::string& output) {
                 "cover colours poorly\n",
                 distinct, kIconCount - 1);
 
-  std::string why;
-  if (!WriteWhole(output, sheet.jpeg, &why)) {
-    std::fprintf(stderr, "make_favicons: can't write \"%s\": %s\n", output.c_str(), why.c_str());
-    return 1;
-  }
+  if (!WriteSheet(output, sheet.jpeg)) return 1;
   std::printf("wrote %s: %zu bytes\n", output.c_str(), sheet.jpeg.size());
   Measure(output.c_str(), nullptr);
 
@@ -196,36 +217,76 @@ int FromFolder(const std::string& folder, const std::string& output) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--measure") == 0) {
-    Measure(argv[2], nullptr);
-    return 0;
-  }
-  if (argc >= 2 && std::strcmp(argv[1], "--from") == 0) {
-    if (argc == 3) return FromFolder(argv[2], "favicons.jpg");
-    if (argc == 5 && std::strcmp(argv[3], "--out") == 0) return FromFolder(argv[2], argv[4]);
-  }
-  if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
-    std::fprintf(stderr, "%s", kUsage);
-    return 2;
-  }
-  const char* output = argc == 2 ? argv[1] : "favicons.jpg";
-
+int DrawOurs(const std::string& output) {
   std::vector<IconPlan> plans;
   int rounds, off_target;
   double faintest;
   std::vector<uint8_t> jpeg = MakeOurSheet(&plans, &rounds, &off_target, &faintest);
-  std::string why;
-  if (!WriteWhole(output, jpeg, &why)) {
-    std::fprintf(stderr, "can't write \"%s\": %s\n", output, why.c_str());
-    return 1;
-  }
-  std::printf("wrote %s: %zu bytes, averages fitted in %d rounds\n", output, jpeg.size(), rounds);
+  if (!WriteSheet(output, jpeg)) return 1;
+  std::printf("wrote %s: %zu bytes, averages fitted in %d rounds\n", output.c_str(), jpeg.size(), rounds);
   if (off_target)
     std::printf("warning: %d icons still off target after %d rounds\n", off_target, rounds);
   std::printf("least contrast between tile and drawing: %.0f (luma, 0 to 255)\n", faintest);
-  Measure(output, &plans);
+  Measure(output.c_str(), &plans);
   return 0;
+}
+
+// The user's own sheet, where the program looks for one; its folder is
+// made, private as the base directory specification asks, when missing.
+bool DefaultOutput(std::string* output) {
+  const std::string folder = std::string(g_get_user_data_dir()) + "/mozeria";
+  if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) {
+    std::fprintf(stderr, "%s: can't make the folder \"%s\": %s\n", kName, folder.c_str(), std::strerror(errno));
+    return false;
+  }
+  *output = folder + "/favicons.jpg";
+  return true;
+}
+
+// Refuses, before any work, an output that could never be written.
+bool CheckOutput(const std::string& output) {
+  std::string target, why;
+  mode_t mode;
+  if (ReplaceTarget(output, &target, &mode, &why)) return true;
+  std::fprintf(stderr, "%s: can't write \"%s\": %s\n", kName, output.c_str(), why.c_str());
+  return false;
+}
+
+int Usage() {
+  std::fprintf(stderr, "%s", kUsage);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A file-size limit makes the write fail (EFBIG), said in one line, instead
+  // of ending the tool.
+  signal(SIGXFSZ, SIG_IGN);
+  const char *from = nullptr, *out = nullptr, *measure = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h" || arg == "--version") {
+      std::fputs(arg == "--version" ? kVersion : kUsage, stdout);
+      return 0;
+    }
+    const char** value = arg == "--from" ? &from : arg == "--out" ? &out : arg == "--measure" ? &measure : nullptr;
+    if (value) {
+      if (*value || i + 1 == argc) return Usage();
+      *value = argv[++i];
+    } else if (arg[0] != '-' && !out) {
+      out = argv[i];  // the older form: the output named alone
+    } else {
+      return Usage();
+    }
+  }
+  if (measure) {
+    if (from || out) return Usage();
+    Measure(measure, nullptr);
+    return 0;
+  }
+  std::string output = out ? out : "";
+  if (!out && !DefaultOutput(&output)) return 1;
+  if (!CheckOutput(output)) return 1;
+  return from ? FromFolder(from, output) : DrawOurs(output);
 }

@@ -93,12 +93,19 @@ constexpr UINT CS_VREDRAW = 0x1;
 constexpr UINT CS_HREDRAW = 0x2;
 constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
 constexpr DWORD WS_POPUP = 0x80000000;
+constexpr DWORD WS_CAPTION = 0x00C00000;
+constexpr DWORD WS_SYSMENU = 0x00080000;
+constexpr DWORD WS_THICKFRAME = 0x00040000;
+constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWMINIMIZED = 2;
+constexpr int SW_SHOWMAXIMIZED = 3;
+constexpr int SW_MINIMIZE = 6;
+constexpr int SW_SHOWMINNOACTIVE = 7;
 constexpr UINT MF_STRING = 0;
+constexpr UINT MF_CHECKED = 0x8;
 constexpr UINT MF_SEPARATOR = 0x800;
 constexpr UINT MF_BYCOMMAND = 0x0;  // the item is named by its command id
-constexpr UINT MF_UNCHECKED = 0x0;
-constexpr UINT MF_CHECKED = 0x8;
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
 constexpr UINT PM_REMOVE = 1;
@@ -106,7 +113,16 @@ constexpr UINT SWP_NOSIZE = 0x1;
 constexpr UINT SWP_NOMOVE = 0x2;
 constexpr UINT SWP_NOZORDER = 0x4;
 constexpr UINT SPI_SETSCREENSAVEACTIVE = 0x11;
+constexpr int VK_BACK = 0x08;
+constexpr int VK_TAB = 0x09;
+constexpr int VK_RETURN = 0x0D;
 constexpr int VK_ESCAPE = 0x1B;
+constexpr int VK_SPACE = 0x20;
+constexpr int VK_LEFT = 0x25;
+constexpr int VK_UP = 0x26;
+constexpr int VK_RIGHT = 0x27;
+constexpr int VK_DOWN = 0x28;
+constexpr int VK_F1 = 0x70;  // F2 to F12 follow it
 
 constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
@@ -114,7 +130,9 @@ constexpr UINT WM_ACTIVATEAPP = 0x001C;
 constexpr UINT WM_SETCURSOR = 0x0020;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
+constexpr UINT WM_MOUSEMOVE = 0x0200;
 constexpr WPARAM SC_CLOSE = 0xF060;
+constexpr LPARAM HTCLIENT = 1;  // WM_SETCURSOR's hit test: the client area
 
 constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x200;
 constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x1000;
@@ -139,6 +157,26 @@ void SetLastError(DWORD errorCode);
 DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPSTR buffer,
                      DWORD size, va_list* arguments);
 
+// ---- kernel32: requests from outside to end the process -------------------
+// Ctrl+C at the process's terminal (CTRL_C_EVENT), its terminal going away
+// (CTRL_CLOSE_EVENT), the session ending (CTRL_LOGOFF_EVENT). Until a handler
+// is added, a request ends the process at once, as it always did; a request
+// the process was started ignoring (nohup) stays ignored. Handlers are
+// called latest first until one returns TRUE; on this platform they run on
+// the main thread, from PeekMessageA, not on a thread of their own, so they
+// may touch what the main thread owns. A request that no handler takes ends
+// the process at once. A process that ends with ExitProcess(0) after a
+// request arrived ends, its clean-up done, as the request alone would have
+// ended it: whoever asked (a shell, the session) sees that it was obeyed.
+// FALSE for a null handler, one more than a few, or one not added.
+typedef BOOL (*PHANDLER_ROUTINE)(DWORD ctrlType);
+constexpr DWORD CTRL_C_EVENT = 0;
+constexpr DWORD CTRL_BREAK_EVENT = 1;
+constexpr DWORD CTRL_CLOSE_EVENT = 2;
+constexpr DWORD CTRL_LOGOFF_EVENT = 5;
+constexpr DWORD CTRL_SHUTDOWN_EVENT = 6;
+BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add);
+
 // ---- ole32 ---------------------------------------------------------------
 HRESULT CoInitialize(LPVOID reserved);
 
@@ -155,10 +193,6 @@ BOOL ShowWindow(HWND window, int command);
 BOOL DestroyWindow(HWND window);
 HMENU GetSystemMenu(HWND window, BOOL revert);
 BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR idNewItem, LPCSTR newItem);
-// Sets or clears the check mark of the item with command id `item`
-// (MF_BYCOMMAND | MF_CHECKED or MF_UNCHECKED); the state it had, or
-// 0xFFFFFFFF when there is no such item.
-DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
 // Replaces the item with command id `position` (MF_BYCOMMAND) by a new one:
 // `flags` (MF_STRING, MF_CHECKED), its id and its text.
 BOOL ModifyMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR idNewItem, LPCSTR newItem);

@@ -1,6 +1,6 @@
 // The fatal-error dialog over GTK 3, shown by the watcher after the program
-// has ended: a message dialog with the program's last line, the lines before
-// it as details, and a Close button.
+// has ended: a message dialog with the line that ended the program as its
+// text, the lines written before it below, and a Close button.
 #include <gtk/gtk.h>
 
 #include "real/real_internal.h"
@@ -22,7 +22,9 @@ bool real::FatalErrorDialogRun(const char* title, const std::string& message, co
                                              "%s", text);
   g_free(text);
   if (!details.empty()) {
-    gchar* more = Valid(details);
+    // Said as what came before, so that an unrelated earlier line (a camera's,
+    // say) does not read as the explanation of the error above it.
+    gchar* more = Valid("Before that:\n" + details);
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", more);
     g_free(more);
   }

@@ -13,8 +13,11 @@
 #include <gtk/gtk.h>
 
 
+namespace {
+int state = 0;  // 0 not tried, 1 up, -1 failed
+}  // namespace
+
 bool real::GtkStart() {
-  static int state = 0;  // 0 not tried, 1 up, -1 failed
   if (state) return state > 0;
   // GDK_BACKEND would choose among the allowed backends, and one naming only
   // others would leave GTK none: our choice stands alone. (Unsetting moves
@@ -30,4 +33,9 @@ bool real::GtkStart() {
   // The dialog, the menu and the error dialog show as windows of the program.
   real::GtkProgramIdentity();
   return true;
+}
+
+void real::GtkRunPending() {
+  if (state <= 0) return;
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }

@@ -16,10 +16,10 @@ bool suspended = false;
 Display* SaverDisplay() {
   if (!triedDisplay) {
     triedDisplay = true;
-    saverDisplay = XOpenDisplay(nullptr);
+    saverDisplay = real::XSideOpen(real::kXSideScreenSaver);
     int event = 0, error = 0;
     if (saverDisplay && !XScreenSaverQueryExtension(saverDisplay, &event, &error)) {
-      XCloseDisplay(saverDisplay);
+      real::XSideClose(saverDisplay);
       saverDisplay = nullptr;
     }
   }

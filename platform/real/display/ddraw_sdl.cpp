@@ -8,7 +8,8 @@
 // whose format SDL cannot draw in (8-bit palette, 30-bit colour) still gets a
 // primary, for ever lost, that reports the format; the display refuses it.
 // Presents onto the primary (Blt, Flip) are paced to the window's refresh
-// and skip a picture the window already shows (present_real.h).
+// and skip a picture the window already shows, by the present policy
+// (core/present_policy.h, present_shown.cpp, present_pacing_x11.cpp).
 #include "core/device.h"
 #include "real/real_internal.h"
 
@@ -91,8 +92,8 @@ bool Scaled(SDL_Surface* from, SDL_Rect* source, SDL_Surface* to, SDL_Rect* onto
 
 // What reached the window surface goes to the X server; a window surface
 // that cannot be updated is lost.
-HRESULT Update(HWND window, const SDL_Rect& area) {
-  if (SDL_UpdateWindowSurfaceRects(real::WindowSdl(window), &area, 1) != 0) {
+HRESULT Update(HWND window, const SDL_Rect* areas, int count) {
+  if (SDL_UpdateWindowSurfaceRects(real::WindowSdl(window), areas, count) != 0) {
     real::WindowSurfaceLost(window);
     return DDERR_SURFACELOST;
   }
@@ -144,24 +145,31 @@ HRESULT device::PresentBlit(HWND window, const Memory& dest, const Memory& sourc
                             const RECT& from, const RECT& clip) {
   SDL_Surface* screen = static_cast<SDL_Surface*>(dest.handle);
   SDL_Surface* picture = static_cast<SDL_Surface*>(source.handle);
-  SDL_Rect sourceArea = SdlRect(from), destArea = SdlRect(to);
-  if (real::PresentAlreadyShown(window, screen, picture, sourceArea, destArea, &sourceArea, &destArea))
-    return DD_OK;
-  // The X server clips what lies off the screen.
-  if (!Scaled(picture, &sourceArea, screen, &destArea, clip)) return DDERR_GENERIC;
-  if (destArea.w <= 0 || destArea.h <= 0) return DD_OK;
-  return Update(window, destArea);
+  const core::PresentPlan plan = real::PresentPlanFor(window, screen, picture, from, to);
+  SDL_Rect drawn[core::kMaxPresentAreas];
+  int count = 0;
+  for (int i = 0; i < plan.areaCount; ++i) {
+    SDL_Rect sourceArea = SdlRect(plan.areas[i].source), destArea = SdlRect(plan.areas[i].dest);
+    // The X server clips what lies off the screen.
+    if (!Scaled(picture, &sourceArea, screen, &destArea, clip)) return DDERR_GENERIC;
+    if (destArea.w > 0 && destArea.h > 0) drawn[count++] = destArea;
+  }
+  return count ? Update(window, drawn, count) : DD_OK;
 }
 
 // The first back buffer is copied onto the window; the chain stays as it is.
 HRESULT device::PresentFlip(HWND window, const Memory& front, void* const* chain, int) {
   SDL_Surface* screen = static_cast<SDL_Surface*>(front.handle);
   SDL_Surface* back = static_cast<SDL_Surface*>(chain[0]);
-  const SDL_Rect whole{0, 0, screen->w, screen->h};
-  SDL_Rect from = whole, onto = whole;
-  if (real::PresentAlreadyShown(window, screen, back, whole, whole, &from, &onto)) return DD_OK;
-  if (SDL_BlitSurface(back, &from, screen, &onto) != 0) return DDERR_GENERIC;
-  return Update(window, onto);
+  const RECT whole{0, 0, screen->w, screen->h};
+  const core::PresentPlan plan = real::PresentPlanFor(window, screen, back, whole, whole);
+  SDL_Rect drawn[core::kMaxPresentAreas];
+  for (int i = 0; i < plan.areaCount; ++i) {
+    SDL_Rect from = SdlRect(plan.areas[i].source);
+    drawn[i] = SdlRect(plan.areas[i].dest);
+    if (SDL_BlitSurface(back, &from, screen, &drawn[i]) != 0) return DDERR_GENERIC;
+  }
+  return plan.areaCount ? Update(window, drawn, plan.areaCount) : DD_OK;
 }
 
 // Once it has done its work, a present waits for the window's next

@@ -4,10 +4,11 @@
 // Raw key events are sent to us for every key of the master keyboards,
 // whichever window has the focus, and each one waits in our queue; so a key
 // tapped and released again between two queries is still seen, where
-// sampling the keymap (XQueryKeymap) would miss it. The connection is our
-// own, apart from the display's, opened when our window is shown (or at the
-// first query, without a window) and kept until the process ends. No display
-// or no XInput2: every query answers 0, and opening is not tried again.
+// sampling the keymap (XQueryKeymap) would miss it. The connection is a side
+// one of our own (kXSideKeyboard), opened when the core starts the watch (as
+// our window is shown, or at the first query without a window) and kept
+// until the process ends. No display or no XInput2: every query answers 0,
+// and opening is not tried again.
 //
 // Keys count from the moment the watch opens: a key already held then (say
 // Escape, still down from closing the camera dialog) is told to the core as
@@ -58,7 +59,7 @@ int VirtualKeyAt(int code) {
 }
 
 bool OpenConnection() {
-  display = XOpenDisplay(nullptr);
+  display = real::XSideOpen(real::kXSideKeyboard);
   if (!display) return false;
   int event = 0, error = 0;
   // 2.1 delivers raw events to the root window even while another client
@@ -66,7 +67,7 @@ bool OpenConnection() {
   int major = 2, minor = 1;
   if (!XQueryExtension(display, "XInputExtension", &xinputOpcode, &event, &error) ||
       XIQueryVersion(display, &major, &minor) != Success) {
-    XCloseDisplay(display);
+    real::XSideClose(display);
     display = nullptr;
     return false;
   }
@@ -116,12 +117,12 @@ void DrainEvents() {
 
 }  // namespace
 
-void real::KeyboardWatchOpen() {
+void device::KeyboardWatchStart() {
   if (connectionState == kUntried) connectionState = OpenConnection() ? kOpen : kUnavailable;
 }
 
 bool device::KeyboardReadEvents() {
-  real::KeyboardWatchOpen();
+  KeyboardWatchStart();
   if (connectionState != kOpen) return false;
   DrainEvents();
   return true;

@@ -1,18 +1,15 @@
-// One present per refresh. Where the X server has the Present extension
-// (real servers, Xwayland, and Xvfb, whose refresh is a fake 60 Hz one), the
-// window's refresh is its media stream counter (MSC): at the end of each
-// present we ask for a notification at the next one (PresentNotifyMSC) and
-// wait for it. The notifications come on a connection of our own, so that
-// SDL's events are never read here. Without the extension, or after an
-// error on the window, a clock at the display mode's refresh rate stands in.
-// While a camera delivers, the same wait also rests until its next frame
-// (the frame signal, core/frame_signal.h).
-//
-// A server may notify slowly or not at all for a window it does not show
-// (a real driver's fake 1 Hz refresh for windows off every screen): no wait
-// lasts more than kStallPeriods refreshes, so such a window still presents
-// a few pictures a second and shows the current one soon after it is
-// visible again.
+// The pacing's mechanism: how the present waits, over xcb and the frame
+// signal; how long it waits, and for what, is the present policy's
+// (core/present_policy.h, PacePlan). Where the X server has the Present
+// extension (real servers, Xwayland, and Xvfb, whose refresh is a fake
+// 60 Hz one), the window's refresh is its media stream counter (MSC): at the
+// end of each present we ask for a notification at the next one
+// (PresentNotifyMSC) and wait for it. The notifications come on a side
+// connection of our own (kXSidePresentEvents), so that SDL's events are
+// never read here. Without the extension, or after an error on the window, a
+// clock at the display mode's refresh rate stands in. While a camera
+// delivers, the same wait also rests until its next frame (the frame signal,
+// core/frame_signal.h).
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <poll.h>
@@ -27,13 +24,6 @@
 
 namespace {
 
-constexpr double kUnknownRate = 60;
-constexpr int64_t kStallPeriods = 4;  // longest wait for a notification, in refresh periods
-// Between camera frames the loop rests, but no longer than this many refresh
-// periods past the refresh, for what arrives elsewhere: the keyboard, the menu.
-constexpr int64_t kIdlePeriods = 3;
-constexpr int64_t kForgetAfterNs = 1000000000;  // a notification this late is taken as lost
-
 int64_t Now() { return FrameSignalNowNs(); }
 
 void SleepUntil(int64_t when) {
@@ -45,8 +35,7 @@ void SleepUntil(int64_t when) {
 struct Pacer {
   bool clockOnly;
   Uint32 sdlId;            // the window paced, 0 before the first
-  int64_t period;          // nominal refresh period, ns
-  int64_t anchor;          // the clock's ticks lie whole periods from here
+  core::PaceState pace;    // the policy's record: period, clock, notification asked for
   Display* sdlDisplay;     // SDL's X connection: input there ends a rest between frames
   // The Present extension
   bool connectionTried;
@@ -54,26 +43,21 @@ struct Pacer {
   xcb_window_t window;     // X window of the one paced, 0 when paced by the clock
   uint32_t eventId;
   uint32_t serial;         // of the notification asked for
-  bool asked;              // it has not arrived yet
-  int64_t askedAt;
 };
 Pacer pacer;
 
-bool OpenConnection(Display* display) {
+bool OpenConnection() {
   if (pacer.connectionTried) return pacer.x != nullptr;
   pacer.connectionTried = true;
-  xcb_connection_t* c = xcb_connect(DisplayString(display), nullptr);
-  if (xcb_connection_has_error(c)) {
-    xcb_disconnect(c);
-    return false;
-  }
+  xcb_connection_t* c = real::XSideOpenXcb(real::kXSidePresentEvents);
+  if (!c) return false;
   const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_present_id);
   xcb_present_query_version_reply_t* version =
       ext && ext->present
           ? xcb_present_query_version_reply(c, xcb_present_query_version(c, 1, 0), nullptr)
           : nullptr;
   if (!version) {
-    xcb_disconnect(c);
+    real::XSideCloseXcb(c);
     return false;
   }
   std::free(version);
@@ -87,21 +71,18 @@ void Bind(SDL_Window* sdl) {
   pacer.sdlId = SDL_GetWindowID(sdl);
   SDL_DisplayMode mode{};
   const int display = SDL_GetWindowDisplayIndex(sdl);
-  const double rate = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
-                          ? mode.refresh_rate
-                          : kUnknownRate;
-  pacer.period = (int64_t)(1e9 / rate);
-  pacer.anchor = 0;
+  const double rate =
+      display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+  pacer.pace = core::PaceState{core::PacePeriodOf(rate), 0, false, 0};
   pacer.window = 0;
   pacer.sdlDisplay = nullptr;
-  pacer.asked = false;
 
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return;
   pacer.sdlDisplay = info.info.x11.display;
   if (pacer.clockOnly) return;
-  if (!OpenConnection(info.info.x11.display)) return;
+  if (!OpenConnection()) return;
   // Drop what is left of an earlier window's notifications.
   while (xcb_generic_event_t* e = xcb_poll_for_event(pacer.x)) std::free(e);
   const uint32_t eventId = xcb_generate_id(pacer.x);
@@ -123,21 +104,21 @@ bool Arrived() {
     const uint8_t type = e->response_type & 0x7F;
     if (type == 0) {
       pacer.window = 0;
-      pacer.asked = false;
+      pacer.pace.asked = false;
     } else if (type == XCB_GE_GENERIC) {
       auto* complete = reinterpret_cast<xcb_present_complete_notify_event_t*>(e);
       if (complete->event_type == XCB_PRESENT_EVENT_COMPLETE_NOTIFY &&
           complete->kind == XCB_PRESENT_COMPLETE_KIND_NOTIFY_MSC && complete->window == pacer.window &&
           complete->serial == pacer.serial)
-        pacer.asked = false;
+        pacer.pace.asked = false;
     }
     std::free(e);
   }
   if (xcb_connection_has_error(pacer.x)) {
     pacer.window = 0;
-    pacer.asked = false;
+    pacer.pace.asked = false;
   }
-  return !pacer.asked;
+  return !pacer.pace.asked;
 }
 
 // Waits for the notification until `deadline`; true when it came (or an
@@ -157,23 +138,11 @@ void AskForNextRefresh() {
   // Target 0 with divisor 1: the first refresh after the current one.
   xcb_present_notify_msc(pacer.x, pacer.window, pacer.serial, 0, 1, 0);
   xcb_flush(pacer.x);
-  pacer.asked = true;
-  pacer.askedAt = Now();
 }
 
-// The clock's next tick after now.
-int64_t NextTick() {
-  const int64_t now = Now();
-  if (pacer.anchor == 0) pacer.anchor = now;
-  return pacer.anchor + ((now - pacer.anchor) / pacer.period + 1) * pacer.period;
-}
-
-// Asks for the refresh after the one current now, unless a notification
-// asked for earlier is still to come (a stalled one is not asked for again
-// until it is taken as lost).
-void AskUnlessAsked() {
-  if (pacer.asked && Now() - pacer.askedAt > kForgetAfterNs) pacer.asked = false;
-  if (!pacer.asked) AskForNextRefresh();
+// Starts pacing another window when `sdl` is not the one paced.
+void Follow(SDL_Window* sdl) {
+  if (sdl && SDL_GetWindowID(sdl) != pacer.sdlId) Bind(sdl);
 }
 
 }  // namespace
@@ -181,44 +150,38 @@ void AskUnlessAsked() {
 void real::PresentPace(HWND window) {
   PresentStatsPaced();
   SDL_Window* sdl = WindowSdl(window);
-  if (sdl && SDL_GetWindowID(sdl) != pacer.sdlId) Bind(sdl);
-  if (pacer.period == 0) pacer.period = (int64_t)(1e9 / kUnknownRate);  // no window yet
+  Follow(sdl);
   const int64_t start = Now();
   const bool notified = sdl && pacer.window;
-  int64_t tick = 0;
-  if (notified)
-    AskUnlessAsked();
-  else
-    tick = NextTick();
-
-  // The rest between camera frames comes first, and the refresh has
-  // mostly passed by its end: one wake-up per frame. Events that Xlib has
-  // read already (while SDL waited for a reply) are input too, though the
-  // connection no longer shows them.
-  if (!pacer.sdlDisplay || XEventsQueued(pacer.sdlDisplay, QueuedAlready) == 0)
-    FrameSignalAwait(sdl && pacer.sdlDisplay ? ConnectionNumber(pacer.sdlDisplay) : -1,
-                     (1 + kIdlePeriods) * pacer.period);
-
-  if (notified) {
-    AwaitNotification(start + kStallPeriods * pacer.period);
-    if (pacer.window) return;
-    // An error on the window ended the extension's use for it: the clock
-    // from now on, and a period's pause this time.
-    tick = start + pacer.period;
+  // Events that Xlib has read already (while SDL waited for a reply) are
+  // input too, though the connection no longer shows them.
+  const bool inputWaiting = pacer.sdlDisplay && XEventsQueued(pacer.sdlDisplay, QueuedAlready) != 0;
+  const bool followsCamera = FrameSignalLastTaken().number != 0;
+  const core::PaceWait wait = core::PacePlan(&pacer.pace, notified ? core::kPaceNotified : core::kPaceClock,
+                                             followsCamera, inputWaiting, start);
+  if (wait.ask) AskForNextRefresh();
+  if (wait.restNs > 0)
+    FrameSignalAwait(sdl && pacer.sdlDisplay ? ConnectionNumber(pacer.sdlDisplay) : -1, wait.restNs);
+  if (!notified) {
+    SleepUntil(wait.until);
+    return;
   }
-  SleepUntil(tick);
+  AwaitNotification(wait.until);
+  if (pacer.window) return;
+  // An error on the window ended the extension's use for it: the clock from
+  // now on, and a period's pause this time.
+  SleepUntil(core::PaceAfterLostNotification(pacer.pace, start));
 }
 
 real::PresentRefresh real::PresentRefreshSource(HWND window) {
   SDL_Window* sdl = WindowSdl(window);
-  if (sdl && SDL_GetWindowID(sdl) != pacer.sdlId) Bind(sdl);
+  Follow(sdl);
   return sdl && pacer.window ? kRefreshPresentExtension : kRefreshClock;
 }
 
 double real::PresentRefreshRate(HWND window) {
-  SDL_Window* sdl = WindowSdl(window);
-  if (sdl && SDL_GetWindowID(sdl) != pacer.sdlId) Bind(sdl);
-  return pacer.period ? 1e9 / (double)pacer.period : kUnknownRate;
+  Follow(WindowSdl(window));
+  return pacer.pace.period ? 1e9 / (double)pacer.pace.period : core::kUnknownRefreshRate;
 }
 
 void real::PresentPaceByClockOnly(bool clockOnly) {

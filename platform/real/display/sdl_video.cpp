@@ -17,8 +17,8 @@ void ExplainFailure() {
   if (!name || !*name) {
     failureCode = ERROR_ENVVAR_NOT_FOUND;
     std::snprintf(failureText, sizeof failureText, "no X display (DISPLAY is not set)");
-  } else if (Display* d = XOpenDisplay(nullptr)) {
-    XCloseDisplay(d);  // the server is there; SDL could not use it
+  } else if (Display* d = real::XSideOpen(real::kXSideProbe)) {
+    real::XSideClose(d);  // the server is there; SDL could not use it
     failureCode = ERROR_GEN_FAILURE;
     std::snprintf(failureText, sizeof failureText, "the X display %s cannot be used: %s", name,
                   SDL_GetError());

@@ -1,6 +1,7 @@
 // The system menu shown as a GTK 3 popup menu over the window, with the
 // entries the core keeps for it. Choosing an entry posts WM_SYSCOMMAND with
-// its id to the core's queue.
+// its id to the core's queue; the menu runs as the event pump runs GTK's
+// pending work (real::GtkRunPending).
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
@@ -115,11 +116,6 @@ void device::PopupMenu(HWND window, const MenuEntry* entries, int count, int x, 
   gtk_menu_popup_at_rect(GTK_MENU(m->widget), m->anchor, &at, GDK_GRAVITY_NORTH_WEST,
                          GDK_GRAVITY_NORTH_WEST, trigger);
   gdk_event_free(trigger);  // drops the window reference taken above
-}
-
-void real::SystemMenuPump() {
-  if (gtkState <= 0) return;
-  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }
 
 void real::SystemMenuForget(HWND window) {

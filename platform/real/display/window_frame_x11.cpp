@@ -2,11 +2,18 @@
 // provides before a window is shown: _NET_REQUEST_FRAME_EXTENTS on an
 // unmapped window, answered in its _NET_FRAME_EXTENTS property. Without a
 // window manager there is no frame.
+//
+// A window manager that has only just started may drop the request: openbox
+// claims the screen (its check window is there) a while before it handles
+// client messages, and never answers one that came in between. So the
+// request is sent again every kAskAgainMs until the answer is in, rather than
+// taking the silence for "no frame" and keeping that for the whole run.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <time.h>
 
 #include "core/device.h"
+#include "real/real_internal.h"
 
 namespace {
 
@@ -40,9 +47,24 @@ bool ReadExtents(Display* d, Window w, Atom extents, device::Frame* frame) {
   return ok;
 }
 
+// A window manager answers at once; one that does not gets kLongestMs.
+constexpr int kLongestMs = 500;
+constexpr int kAskAgainMs = 50;
+constexpr int kLookEveryMs = 5;
+
+void Request(Display* d, Window probe, Atom request) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = probe;
+  e.xclient.message_type = request;
+  e.xclient.format = 32;
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XFlush(d);
+}
+
 device::Frame Ask() {
   device::Frame frame{0, 0, 0, 0};
-  Display* d = XOpenDisplay(nullptr);
+  Display* d = real::XSideOpen(real::kXSideProbe);
   if (!d) return frame;
   if (HasWindowManager(d)) {
     const Atom request = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False);
@@ -51,25 +73,18 @@ device::Frame Ask() {
     attributes.event_mask = PropertyChangeMask;
     const Window probe = XCreateWindow(d, DefaultRootWindow(d), 0, 0, 100, 100, 0, CopyFromParent,
                                        InputOutput, CopyFromParent, CWEventMask, &attributes);
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = probe;
-    e.xclient.message_type = request;
-    e.xclient.format = 32;
-    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    XFlush(d);
-    // A window manager answers at once; one that does not gets half a second.
-    for (int waited = 0; waited < 500; waited += 5) {
+    for (int waited = 0; waited < kLongestMs; waited += kLookEveryMs) {
+      if (waited % kAskAgainMs == 0) Request(d, probe, request);
       XEvent got;
       while (XCheckTypedWindowEvent(d, probe, PropertyNotify, &got)) {
       }
       if (ReadExtents(d, probe, extents, &frame)) break;
-      timespec pause{0, 5 * 1000 * 1000};
+      timespec pause{0, kLookEveryMs * 1000 * 1000};
       nanosleep(&pause, nullptr);
     }
     XDestroyWindow(d, probe);
   }
-  XCloseDisplay(d);
+  real::XSideClose(d);
   return frame;
 }
 

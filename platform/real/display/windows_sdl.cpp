@@ -8,12 +8,6 @@
 
 namespace {
 
-constexpr int kMaxWindows = 32;
-constexpr DWORD kFramedStyles = 0x00C00000 | 0x00040000;  // WS_CAPTION | WS_THICKFRAME
-constexpr DWORD kThickFrame = 0x00040000;
-constexpr UINT kMouseMove = 0x0200;  // WM_MOUSEMOVE, for WM_SETCURSOR's lParam
-constexpr LPARAM kHitClient = 1;     // HTCLIENT
-
 struct Native {
   HWND window;  // null: a free entry
   SDL_Window* sdl;
@@ -23,7 +17,7 @@ struct Native {
   bool gone;            // destroyed by another client: closed for us
 };
 
-Native natives[kMaxWindows];
+Native natives[core::kMaxWindows];
 unsigned generations = 0;  // a stale surface never matches a new window
 SDL_Cursor* arrowCursor = nullptr;
 
@@ -64,17 +58,17 @@ void SurfaceReplaced(Native& n) {
 WPARAM VirtualKey(SDL_Keycode key) {
   if (key >= 'a' && key <= 'z') return (WPARAM)(key - 'a' + 'A');
   if (key >= '0' && key <= '9') return (WPARAM)key;
-  if (key >= SDLK_F1 && key <= SDLK_F12) return (WPARAM)(0x70 + (key - SDLK_F1));
+  if (key >= SDLK_F1 && key <= SDLK_F12) return (WPARAM)(VK_F1 + (key - SDLK_F1));
   switch (key) {
     case SDLK_ESCAPE: return VK_ESCAPE;
-    case SDLK_RETURN: return 0x0D;
-    case SDLK_SPACE: return 0x20;
-    case SDLK_TAB: return 0x09;
-    case SDLK_BACKSPACE: return 0x08;
-    case SDLK_LEFT: return 0x25;
-    case SDLK_UP: return 0x26;
-    case SDLK_RIGHT: return 0x27;
-    case SDLK_DOWN: return 0x28;
+    case SDLK_RETURN: return VK_RETURN;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DOWN: return VK_DOWN;
     default: return 0;
   }
 }
@@ -136,7 +130,7 @@ void Translate(const SDL_Event& e) {
     }
     case SDL_MOUSEMOTION:
       if (const Native* n = FromSdlId(e.motion.windowID))
-        core::SendMessage(n->window, WM_SETCURSOR, (WPARAM)n->window, kHitClient | (LPARAM)kMouseMove << 16);
+        core::SendMessage(n->window, WM_SETCURSOR, (WPARAM)n->window, HTCLIENT | (LPARAM)WM_MOUSEMOVE << 16);
       return;
     case SDL_SYSWMEVENT:
       real::NoteSystemEvent(e.syswm.msg);
@@ -198,8 +192,8 @@ bool device::CreateNativeWindow(HWND window, const char* title, DWORD style, int
   const int clientWidth = ClientSide(width, f.left, f.right);
   const int clientHeight = ClientSide(height, f.top, f.bottom);
   Uint32 flags = SDL_WINDOW_HIDDEN;
-  if (style & kThickFrame) flags |= SDL_WINDOW_RESIZABLE;
-  if (!(style & kFramedStyles)) flags |= SDL_WINDOW_BORDERLESS;
+  if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
+  if (!(style & core::kFramedStyles)) flags |= SDL_WINDOW_BORDERLESS;
   SDL_Window* sdl = SDL_CreateWindow(title ? title : "", x, y, clientWidth, clientHeight, flags);
   if (!sdl) return false;
   // Announced to the window manager; SDL holds our own resizes to it too.
@@ -234,19 +228,17 @@ void device::PlaceNativeWindow(HWND window, int x, int y, int width, int height,
 void device::ShowNativeWindow(HWND window, int command) {
   const Native* n = Find(window);
   if (!n) return;
-  // Keys count from the moment our window can be seen, before it appears.
-  if (command != 0) real::KeyboardWatchOpen();
   switch (command) {
-    case 0:  // SW_HIDE
+    case SW_HIDE:
       SDL_HideWindow(n->sdl);
       return;
-    case 2:  // SW_SHOWMINIMIZED
-    case 6:  // SW_MINIMIZE
-    case 7:  // SW_SHOWMINNOACTIVE
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
       SDL_ShowWindow(n->sdl);
       SDL_MinimizeWindow(n->sdl);
       return;
-    case 3:  // SW_SHOWMAXIMIZED
+    case SW_SHOWMAXIMIZED:
       SDL_ShowWindow(n->sdl);
       SDL_MaximizeWindow(n->sdl);
       return;
@@ -272,7 +264,7 @@ void device::PumpEvents() {
     SDL_StopTextInput();  // keys only: no text events, no input method
     textInputStopped = true;
   }
-  real::SystemMenuPump();
+  real::GtkRunPending();
   SDL_Event e;
   while (SDL_PollEvent(&e)) Translate(e);
   // A window that another client destroyed is closed, as by its close button.

@@ -23,9 +23,8 @@
 
 namespace sim {
 
-// No frame, format 320 x 240 at 30 frames per second, failures E_FAIL; the
-// sources made before take no more frames.
-void CameraReset();
+// After sim::Reset: no frame, format 320 x 240 at 30 frames per second,
+// failures E_FAIL; the sources made before take no more frames.
 
 // The format of the sources built from now on (any size).
 void CameraSetFormat(int32_t width, int32_t height, double framesPerSecond);
@@ -36,12 +35,12 @@ void CameraSetFormat(int32_t width, int32_t height, double framesPerSecond);
 // push when it starts: the test keeps the frame alive until then.
 void CameraPushFrame(const Pixel32* bottomUp);
 
-// What a call made to fail returns from now on (E_FAIL after CameraReset),
+// What a call made to fail returns from now on (E_FAIL after sim::Reset),
 // e.g. DSVL_E_CANCELLED for a cancelled format dialog.
 void CameraSetFailure(HRESULT result);
 
 // Buffers checked out and not yet checked in, over every source made since
-// CameraReset.
+// sim::Reset.
 int CameraCheckedOut();
 
 // The document of the last BuildGraphFromXMLString that reached the camera:

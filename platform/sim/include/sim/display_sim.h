@@ -13,7 +13,7 @@
 //   "GetPixelFormat" "Lock" "Unlock" "Restore" "Blt" "Flip"
 // A switched "DirectDrawCreate" also sets the last error that
 // sim::SetFailureError names for it.
-// Defaults (also after DisplayReset): a 1920 x 1080 screen in 32-bit
+// Defaults (also after sim::Reset): a 1920 x 1080 screen in 32-bit
 // 0xFF0000/0xFF00/0xFF, "ddraw.dll" present, a window frame of 8, 31, 8, 8,
 // rows padded by 64 bytes, the screen saver active. Nothing here allocates
 // once the screen and the surfaces exist.
@@ -39,9 +39,8 @@ struct DisplayMode {
   PixelFormat format;  // SetDisplayMode matches its bit count
 };
 
-// Forgets every window, class, message and DirectDraw object and brings back
-// the defaults. The display module's own record is not touched.
-void DisplayReset();
+// sim::Reset forgets every window, class, message and DirectDraw object and
+// brings back the defaults; the display module's own record is not touched.
 
 // ---- Settings ------------------------------------------------------------
 void SetScreen(int width, int height, const PixelFormat& format);
@@ -74,15 +73,11 @@ void DragWindow(HWND window, int clientX, int clientY, int clientWidth, int clie
 // (a right-click, the Menu key): true when its system menu came up.
 bool RequestContextMenu(HWND window, int x, int y);
 struct PopupView {
-  HWND window;  // null: no menu came up since DisplayReset
+  HWND window;  // null: no menu came up since sim::Reset
   int x, y;
   int entries;  // separators included
 };
 PopupView LastPopup();
-
-// The process is asked to end, as by SIGTERM: the next PeekMessageA asks
-// every window with a system menu to close. Forgotten by the reset.
-void RequestEnd();
 
 // The platform takes every surface's memory away: Lock, Blt and Flip answer
 // DDERR_SURFACELOST and the contents (the screen's too) are scrambled until
@@ -107,7 +102,7 @@ struct WindowView {
   int menuEntryCount;
   MenuEntry menu[16];  // the system menu, the platform's own "Close" first
 };
-// Windows made since the last DisplayReset, and the first 32 of them in order
+// Windows made since the last sim::Reset, and the first 32 of them in order
 // of creation.
 int WindowsMade();
 HWND WindowAt(int i);
@@ -125,7 +120,7 @@ struct ClassView {
   const char* menuName;
 };
 // Every position and size a window was given (at creation and by each
-// SetWindowPos), oldest first; the first 256 since DisplayReset are kept.
+// SetWindowPos), oldest first; the first 256 since sim::Reset are kept.
 struct Placement {
   HWND window;
   int x, y, width, height;
@@ -180,7 +175,7 @@ struct BlitView {
   RECT drawn;         // the part of dest that was written (clipped)
   bool toPrimary;
 };
-int BlitCount();  // blits that reached a surface since DisplayReset
+int BlitCount();  // blits that reached a surface since sim::Reset
 BlitView LastBlit();
 int FlipCount();
 

@@ -11,7 +11,11 @@ namespace sim {
 void KeyDown(int virtualKey);
 void KeyUp(int virtualKey);
 
-// Every key up, nothing pressed.
-void ResetKeyboard();
+// Every key up and none pressed since its last query, as after sim::Reset.
+void ClearKeys();
+
+// How often the core has told the keyboard that keys count from now on
+// (device::KeyboardWatchStart) since the last sim::Reset.
+int KeyboardWatchStarts();
 
 }  // namespace sim

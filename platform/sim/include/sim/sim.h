@@ -15,8 +15,16 @@ struct Call {
   int64_t a, b;      // up to two arguments worth checking, call-specific
 };
 
-// Clears the call record and every failure switch.
+// Everything the simulated platform holds, back as it starts: the call
+// record, every failure switch and error text, the console control handlers,
+// the display (the defaults of sim/display_sim.h), the camera
+// (sim/camera_sim.h's), the keyboard (every key up), the fatal line and
+// the outlets' consumer side (sim/video_out_sim.h's VideoSinkReset). The
+// hooks below stay as they were set.
 void Reset();
+// Forgets the calls recorded so far and nothing else, so that a test can
+// count the calls of one step.
+void ClearRecord();
 
 // Appends a call to the record (a fixed array; calls past its end are not
 // kept).
@@ -50,5 +58,18 @@ void SetExitHook(void (*hook)(unsigned code));
 // What Sleep does besides being recorded: nothing by default; a test may
 // install a hook, e.g. to hold a thread there until the test lets it go.
 void SetSleepHook(void (*hook)(unsigned milliseconds));
+
+// A request from outside to end the process (CTRL_C_EVENT ...), handed to the
+// console control handlers at the next PeekMessageA; dropped while no
+// handler is added (a real request would end the process then). A request
+// no handler takes ends the process with kEndedByConsoleEvent (through the
+// exit hook).
+void SendConsoleEvent(uint32_t event);
+bool ConsoleEventsWatched();  // a handler is added
+constexpr unsigned kEndedByConsoleEvent = 0xC000013A;  // Windows' STATUS_CONTROL_C_EXIT
+
+// The line EndOnFatalError or EndAfterFatalLine last marked as the one that
+// ends the program (its first 511 bytes); empty before any, and after Reset.
+const char* FatalLine();
 
 }  // namespace sim

@@ -1,5 +1,6 @@
-// Run-time modules: "ddraw.dll" (any letter case) is built in, answered by the
-// core's DirectDraw; no other library exists.
+// Libraries loaded at run time (LoadLibraryA, GetProcAddress, FreeLibrary):
+// "ddraw.dll" (any letter case) is built in, answered by the core's
+// DirectDraw; no other library exists.
 #include <strings.h>
 
 #include <cstring>
@@ -9,14 +10,14 @@
 #include "platform/win32.h"
 
 namespace {
-int ddrawModule;  // its address is the module handle
+int ddrawModule;  // its address is the module handle (HMODULE, as Win32 calls it)
 int ddrawLoads = 0;
 
 HMODULE DdrawHandle() { return reinterpret_cast<HMODULE>(&ddrawModule); }
 }  // namespace
 
 int core::LibraryLoads() { return ddrawLoads; }
-void core::ResetModules() { ddrawLoads = 0; }
+void core::ResetRunTimeLibraries() { ddrawLoads = 0; }
 
 HMODULE LoadLibraryA(LPCSTR fileName) {
   device::TraceCall("LoadLibraryA");
