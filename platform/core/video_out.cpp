@@ -59,11 +59,13 @@ int64_t NextDue(const VideoOut& o, bool afterRepeat) {
 }
 
 // The outlet's thread: sends each new picture as it comes, the last one
-// again while none comes, and notices when the device ended by itself.
+// again while none comes, and notices when the device ended by itself. A
+// picture pushed just before the close still goes out (a file's last
+// frame), so that every push is either sent or counted as dropped.
 void Run(VideoOut* o) {
   std::unique_lock<std::mutex> hold(o->lock);
   int64_t dueNs = 0;
-  while (!o->closing) {
+  while (!o->closing || (o->fresh && !o->ended)) {
     if (o->ended) {
       o->wake.wait(hold);
       continue;

@@ -2,7 +2,8 @@
 # End-to-end runs of "Start recording" under the caller's X server.
 #   record_e2e.sh <case> <build dir> <source dir>
 # Cases: each way of ending a recording (end_menu, end_escape, end_close,
-# end_destroyed, end_sigterm, end_sigint), file_limit (a size limit
+# end_destroyed, end_sigterm, end_sigint), moving (a moving stand-in camera,
+# under with_standin_cameras.sh with camera M), file_limit (a size limit
 # standing in for a full disk) and unwritable (a videos folder that cannot
 # be made).
 set -u
@@ -37,13 +38,24 @@ start_recording() {
   sleep 0.5
   choose_record
   # Watched closely: the recording's length is measured from this line.
-  for _ in $(seq 500); do said "^Mozeria: recording into" stdout && return 0; sleep 0.02; done
+  for _ in $(seq 500); do
+    if said "^Mozeria: recording into" stdout; then started=$(date +%s.%N); return 0; fi
+    sleep 0.02
+  done
   cat "$work/stdout" "$work/stderr" >&2
   fail "no recording"
 }
 recorded_file() { sed -n 's/^Mozeria: recorded [0-9:]* into "\(.*\)".*$/\1/p' "$work/stdout"; }
+# The frames the recording said it dropped (0 when it said none).
+recorded_drops() {
+  local n
+  n=$(sed -n 's/^Mozeria: recorded .*, \([0-9]*\) frames\{0,1\} dropped$/\1/p' "$work/stdout")
+  echo "${n:-0}"
+}
 # The file named when the recording stopped, in the videos folder, decoding
-# to its end; with a sheet, every frame checked against the mosaic.
+# to its end; with a sheet, every frame checked against the mosaic, and with
+# a length, the frames in it and those it said it dropped together as many
+# as the camera gave in that time.
 check_file() {
   local file
   file=$(recorded_file)
@@ -51,18 +63,21 @@ check_file() {
     "$HOME/Filme/Mozeria "[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]" "[0-9][0-9]-[0-9][0-9]-[0-9][0-9].webm) ;;
     *) cat "$work/stdout" "$work/stderr" >&2; fail "no file named on stdout" ;;
   esac
-  "$check" file "$1" "$file" "$2" "$3" || fail "the file does not decode as recorded"
+  "$check" file "$1" "$file" "$2" "$3" "$(recorded_drops)" || fail "the file does not decode as recorded"
 }
 
 case "$case_name" in
   end_menu | end_escape | end_close | end_destroyed | end_sigterm | end_sigint)
     start_recording
-    # Three seconds from the line that named the file: the signal ends it
-    # at once, so that case checks the length and every frame too.
+    # Three seconds from the line that named the file. A signal or Escape
+    # ends it within a pass, so those cases check the length and every
+    # frame too: as long as the test's own clock says it ran (on a busy
+    # machine the sleep runs over), at 30 frames per second.
     sleep 3
     title_starts "Mozeria (recording 0:0" || fail "title: $(xdotool getwindowname "$window")"
     # A signal goes through shut-down, then ends the program by itself.
     want=0
+    ended=$(date +%s.%N)
     case "$case_name" in
       end_menu) choose_record; await said "^Mozeria: recorded" stdout || fail "not stopped"; xdotool key Escape ;;
       end_escape) xdotool key Escape ;;
@@ -74,19 +89,38 @@ case "$case_name" in
     program_finish
     [ "$status" -eq "$want" ] || { cat "$work/stderr" >&2; fail "status $status, not $want"; }
     cat "$work/stdout"
-    if [ "$case_name" = end_sigterm ]; then
-      # Frames the encoder had no time for are dropped, and said: on a
-      # machine too busy for it the file holds the rest, and its length
-      # ends at the last one kept.
-      dropped=$(sed -n 's/^Mozeria: recorded .*, \([0-9]*\) frames\{0,1\} dropped$/\1/p' "$work/stdout")
-      if [ -z "$dropped" ]; then
-        check_file "$source/favicons.jpg" 90 3
-      else
-        check_file "$source/favicons.jpg" $((90 - dropped)) -1
-      fi
-    else
-      check_file - -1 -1
-    fi
+    # Frames the encoder had no time for are dropped and said; a few on a
+    # machine busier than it should be, never a tenth of them.
+    [ "$(recorded_drops)" -le 9 ] || fail "$(recorded_drops) frames dropped"
+    case "$case_name" in
+      end_sigterm | end_sigint | end_escape)
+        seconds=$(awk -v a="$started" -v b="$ended" 'BEGIN { printf "%.2f", b - a }')
+        frames=$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 30 + 0.5 }')
+        echo "recorded for $seconds s by the test's clock: $frames frames"
+        check_file "$source/favicons.jpg" "$frames" "$seconds"
+        ;;
+      *) check_file - -1 -1 ;;
+    esac
+    ;;
+  moving)
+    # Stand-in camera M, chosen in the dialog (its mode is preselected):
+    # the recorded frames follow the camera's as it moves.
+    (cd "$work" && exec "$mozeria" >"$work/stdout" 2>"$work/stderr") &
+    pid=$!
+    dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Camera format$' 2>/dev/null | head -n 1)
+    [ -n "$dialog" ] || { kill "$pid"; cat "$work/stderr" >&2; fail "no dialog"; }
+    xdotool windowfocus --sync "$dialog" key Return
+    await_window "$pid" mozeria_visible || { kill "$pid"; cat "$work/stderr" >&2; fail "no window"; }
+    window=$(mozeria_visible | head -n 1)
+    sleep 0.5
+    choose_record
+    await said "^Mozeria: recording into" stdout || { cat "$work/stdout" "$work/stderr" >&2; fail "no recording"; }
+    sleep 2
+    xdotool key Escape
+    program_finish
+    [ "$status" -eq 0 ] || { cat "$work/stderr" >&2; fail "status $status"; }
+    cat "$work/stdout"
+    "$check" moving "$source/favicons.jpg" "$(recorded_file)" || fail "the recording does not follow the camera"
     ;;
   file_limit)
     # A size limit stops the recording with a line; the program goes on,

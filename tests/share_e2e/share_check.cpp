@@ -5,8 +5,11 @@
 //   share_check i420 <favicons.jpg> <frames>   every frame's luma is within 40 dB of it
 //   share_check rate <seconds> <rate>          the frames in that time keep the rate (3 %)
 //   share_check count <frames>                 that many frames come, none later than 10 s
-//   share_check file <favicons.jpg|-> <file> <frames> <seconds>
-//                                              a recording decodes to the end, as recorded
+//   share_check file <favicons.jpg|-> <file> <frames> <seconds> [<dropped>]
+//                                              a recording decodes to the end, as recorded:
+//                                              its frames and the dropped ones together
+//   share_check moving <favicons.jpg> <file>   a recording of stand-in camera M shows its
+//                                              frames in the order the camera gave them
 // The pattern's noise corner changes every frame; as in mosaic_check, only
 // blocks whose camera pixels stay the same are compared.
 #include <gst/app/gstappsink.h>
@@ -22,10 +25,13 @@
 #include "mosaic/mosaic.h"
 #include "mosaic/mosaic_reference.h"
 #include "camera/camera.h"
+#include "camera/camera_crop.h"
 #include "image/image_table.h"
 #include "image/jpeg_loader.h"
 #include "platform/win32.h"
 #include "screen_check.h"
+#include "standin_cameras.h"
+#include "standin_picture.h"
 
 namespace {
 
@@ -209,11 +215,12 @@ int CheckCount(int frames) {
   return n == frames ? 0 : 1;
 }
 
-// A recording: decodes to the end, `frames` +- 3 frames of 640 x 480 (-1:
-// any), with rising times, `seconds` +- 0.2 s long (-1: any), every frame's luma within 38 dB
-// of the shown mosaic (the sheet given), or changing frames (sheet "-",
-// a moving camera).
-int CheckFile(const char* sheet, const char* path, int frames, double seconds) {
+// A recording: decodes to the end, with rising times; its frames and the
+// `dropped` ones it reported together `frames` +- 3 (-1: any), all of
+// 640 x 480; `seconds` +- 0.2 s long (-1: any); every frame's luma within
+// 38 dB of the shown mosaic of the test pattern (the sheet given), or
+// without a sheet (sheet "-") frames that are not all the same.
+int CheckFile(const char* sheet, const char* path, int frames, double seconds, int dropped) {
   std::vector<Pixel32> expected;
   std::vector<bool> still;
   const bool compare = std::strcmp(sheet, "-") != 0;
@@ -259,11 +266,107 @@ int CheckFile(const char* sheet, const char* path, int frames, double seconds) {
   std::printf("share_check: %d frames (%d distinct), %.2f s, worst luma PSNR %.1f dB, times %s, %s\n", count,
               distinct, length, worst, rising ? "rising" : "NOT rising", reachedEnd ? "to the end" : "NOT to the end");
   bool ok = reachedEnd && rising && count > 0;
-  if (frames >= 0) ok = ok && std::abs(count - frames) <= 3;
+  if (frames >= 0) ok = ok && std::abs(count + dropped - frames) <= 3;
   if (seconds >= 0) ok = ok && std::fabs(length - seconds) <= 0.2;
   if (compare) ok = ok && worst >= 38;
   else ok = ok && distinct > count / 2;
   return ok ? 0 : 1;
+}
+
+// The mosaic as the window shows it of each of stand-in camera M's
+// pictures: frame n of the camera shows picture n mod kStandinRollFrames.
+std::vector<std::vector<Pixel32>> MovingMosaics(const char* sheet) {
+  constexpr int kWidth = 320, kHeight = 240;  // the moving camera's one mode
+  ImageTableReset();
+  ImageSlotAllocate(kCameraSlot, kCameraWidth, kCameraHeight);
+  ImageSlotAllocate(kScreenSlot, kScreenWidth, kScreenHeight);
+  ImageSlotLoadJpeg(sheet, kSheetSlot);
+  CheckIconSheetSize(sheet);
+  BuildIconPalette();
+  std::vector<uint32_t> picture((size_t)kWidth * kHeight), bottomUp(picture.size());
+  StandinPicture(picture.data(), kWidth, kHeight, kWidth, StandinLabel('M', "BGRx", kWidth, kHeight, 30, 1, 0));
+  std::vector<std::vector<Pixel32>> mosaics;
+  for (int n = 0; n < kStandinRollFrames; ++n) {
+    const int shift = n * kStandinStep;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        bottomUp[(size_t)(kHeight - 1 - y) * kWidth + x] = picture[(size_t)y * kWidth + (x + shift) % kWidth];
+    CameraCropMirrorReference(ImageTable[kCameraSlot].pixels, bottomUp.data(), kWidth, kHeight);
+    ComposeMosaicReference();
+    const Pixel32* shown = ImageTable[kScreenSlot].pixels;
+    mosaics.emplace_back(shown, shown + kScreenPixels);
+  }
+  return mosaics;
+}
+
+// The luma PSNR over every `rowStep`-th row.
+double RowsPsnr(const uint8_t* y, const std::vector<Pixel32>& expected, int rowStep) {
+  double squares = 0;
+  long count = 0;
+  for (int row = rowStep / 2; row < kScreenHeight; row += rowStep)
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const double d = y[(size_t)row * kScreenWidth + x] - Luma(expected[(size_t)row * kScreenWidth + x]);
+      squares += d * d;
+      ++count;
+    }
+  const double mse = squares / (double)count;
+  return mse > 0 ? 10 * std::log10(255.0 * 255.0 / mse) : 99;
+}
+
+// Every frame of the recording is the mosaic of one of the camera's
+// pictures (luma PSNR >= 30 dB: the whole picture moves by an icon a frame,
+// the hardest a video encoder is given; the test pattern's frames are held
+// to 38 dB), and from each frame to the next the camera
+// moves on: mostly one picture, sometimes more (a frame the loop or the
+// encoder missed), none where the camera was late and the last picture was
+// repeated, never back.
+int CheckMoving(const char* sheet, const char* path) {
+  const std::vector<std::vector<Pixel32>> mosaics = MovingMosaics(sheet);
+  gchar* location = g_strescape(path, nullptr);
+  const std::string description = std::string("filesrc location=\"") + location +
+                                  "\" ! decodebin ! videoconvert ! video/x-raw,format=I420,width=640,height=480 "
+                                  "! appsink name=sink sync=false";
+  g_free(location);
+  GstElement* pipeline = gst_parse_launch(description.c_str(), nullptr);
+  if (!pipeline) return 2;
+  gst_element_set_state(pipeline, GST_STATE_PLAYING);
+  GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
+  int count = 0, previous = -1, ones = 0, backwards = 0;
+  int steps[kStandinRollFrames] = {};
+  double worst = 99;
+  while (GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), 10 * GST_SECOND)) {
+    GstMapInfo map;
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    gst_buffer_map(buffer, &map, GST_MAP_READ);
+    // The nearest picture on a row of each icon row, then the whole frame.
+    int best = 0;
+    double bestPsnr = -1;
+    for (int n = 0; n < kStandinRollFrames; ++n) {
+      const double psnr = RowsPsnr(map.data, mosaics[n], kIconSize);
+      if (psnr > bestPsnr) bestPsnr = psnr, best = n;
+    }
+    const double psnr = RowsPsnr(map.data, mosaics[best], 1);
+    gst_buffer_unmap(buffer, &map);
+    gst_sample_unref(sample);
+    if (psnr < worst) worst = psnr;
+    if (previous >= 0) {
+      const int step = (best - previous + kStandinRollFrames) % kStandinRollFrames;
+      ++steps[step];
+      ones += step == 1;
+      // More than a few pictures on is the picture going back.
+      backwards += step > 5;
+    }
+    previous = best;
+    ++count;
+  }
+  const bool reachedEnd = gst_app_sink_is_eos(GST_APP_SINK(sink));
+  gst_object_unref(sink);
+  Stop(pipeline);
+  std::printf("share_check: %d frames of the moving camera, worst luma PSNR %.1f dB, moved on by", count, worst);
+  for (int step = 0; step < kStandinRollFrames; ++step)
+    if (steps[step]) std::printf(" %d: %d,", step, steps[step]);
+  std::printf(" %s\n", reachedEnd ? "to the end" : "NOT to the end");
+  return reachedEnd && count >= 10 && worst >= 30 && backwards == 0 && ones >= (count - 1) * 8 / 10 ? 0 : 1;
 }
 
 }  // namespace
@@ -272,10 +375,13 @@ int main(int argc, char** argv) {
   gst_init(&argc, &argv);
   if (argc == 4 && std::strcmp(argv[1], "bgrx") == 0) return CheckFrames("BGRx", argv[2], std::atoi(argv[3]));
   if (argc == 4 && std::strcmp(argv[1], "i420") == 0) return CheckFrames("I420", argv[2], std::atoi(argv[3]));
-  if (argc == 6 && std::strcmp(argv[1], "file") == 0)
-    return CheckFile(argv[2], argv[3], std::atoi(argv[4]), std::atof(argv[5]));
+  if ((argc == 6 || argc == 7) && std::strcmp(argv[1], "file") == 0)
+    return CheckFile(argv[2], argv[3], std::atoi(argv[4]), std::atof(argv[5]), argc == 7 ? std::atoi(argv[6]) : 0);
+  if (argc == 4 && std::strcmp(argv[1], "moving") == 0) return CheckMoving(argv[2], argv[3]);
   if (argc == 3 && std::strcmp(argv[1], "count") == 0) return CheckCount(std::atoi(argv[2]));
   if (argc == 4 && std::strcmp(argv[1], "rate") == 0) return CheckRate(std::atof(argv[2]), std::atof(argv[3]));
-  std::fprintf(stderr, "usage: share_check bgrx|i420 <favicons.jpg> <frames> | rate <seconds> <rate>\n");
+  std::fprintf(stderr,
+               "usage: share_check bgrx|i420 <favicons.jpg> <frames> | rate <seconds> <rate> | count <frames>\n"
+               "       | file <favicons.jpg|-> <file> <frames> <seconds> [<dropped>] | moving <favicons.jpg> <file>\n");
   return 2;
 }

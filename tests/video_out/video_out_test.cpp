@@ -180,6 +180,30 @@ TEST_F(VideoOutTest, StuckConsumerDropsAndNeverBlocksThePush) {
   EXPECT_EQ(sim::VideoSinkAt(0).sent[1].first, 10u);
 }
 
+// A picture pushed while the one before is still being sent goes out before
+// the close ends the outlet: a file's last frame is kept, and every push is
+// either sent or counted as dropped.
+TEST_F(VideoOutTest, PictureWaitingAtTheCloseStillGoesOut) {
+  const VideoOutSettings s = Settings(kVideoOutFile, 1);
+  VideoOut* out = VideoOutOpen(&s);
+  ASSERT_NE(out, nullptr);
+  sim::VideoSinkHold(true);
+  std::vector<Pixel32> first = Picture(1), last = Picture(2);
+  ASSERT_TRUE(VideoOutPush(out, first.data(), kWidth));
+  ASSERT_TRUE(Eventually([] { return sim::VideoSinkSendsHeld() == 1; }));
+  ASSERT_TRUE(VideoOutPush(out, last.data(), kWidth));
+  auto closed = std::async(std::launch::async, [&] { return VideoOutClose(out, 0); });
+  ASSERT_TRUE(Eventually([] { return sim::CountOf("VideoOutClose") == 1; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the close is waiting for the send
+  sim::VideoSinkHold(false);
+  const VideoOutStatusReport r = closed.get();
+  EXPECT_EQ(r.pushed, 2u);
+  EXPECT_EQ(r.sent, 2u);
+  EXPECT_EQ(r.dropped, 0u);
+  ASSERT_EQ(Sent(), 2u);
+  EXPECT_EQ(sim::VideoSinkAt(0).sent[1].first, 2u);
+}
+
 // No room at the consumer is a drop; nobody reading is not.
 TEST_F(VideoOutTest, ConsumerAnswersCountAsTheyShould) {
   struct Case {

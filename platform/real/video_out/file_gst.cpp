@@ -107,8 +107,12 @@ void* Open(const VideoOutSettings& s, char* failure, size_t size) {
   // with a bitrate ceiling well above what the mosaic needs.
   gst_util_set_object_arg(G_OBJECT(encoder), "end-usage", "cq");
   // No frames held back for look-ahead: each picture is encoded as it comes.
+  // One thread: a 640 x 480 picture takes it about 2 ms. libvpx's threads
+  // wait for each other's rows by spinning, so on a busy machine a second
+  // one, descheduled, holds the first up: 300 pictures took 6 to 15 s with
+  // two threads beside 15 busy processes, 1.2 to 1.9 s with one.
   g_object_set(encoder, "deadline", (gint64)1, "cpu-used", 16, "cq-level", 4, "max-quantizer", 24,
-               "target-bitrate", 8000000, "lag-in-frames", 0, "keyframe-max-dist", 60, "threads", 2, nullptr);
+               "target-bitrate", 8000000, "lag-in-frames", 0, "keyframe-max-dist", 60, "threads", 1, nullptr);
   g_object_set(queue, "max-size-buffers", 10u, "max-size-bytes", 0u, "max-size-time", (guint64)0, nullptr);
   // Written as fast as it comes: the pictures carry their own times.
   g_object_set(sink, "location", s.path, "sync", FALSE, nullptr);

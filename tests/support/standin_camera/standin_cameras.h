@@ -13,7 +13,15 @@ enum StandinBehaviour {
                     // thread after the state change went ahead (as V4L2 finds it)
   kStandinUnplugs,  // after a second: a read error, the device goes away and is back a second later
   kStandinEnds,     // after a second: end of stream
+  kStandinMoves,    // frame n shows the picture rolled left by kStandinStep * n pixels
+                    // (raw BGRx only), so that every frame tells which it is
 };
+
+// How far a moving camera's picture rolls each frame: one mosaic block of
+// its 320 x 240 mode, so that its mosaic rolls by one icon a frame and comes
+// round again after kStandinRollFrames.
+constexpr int kStandinStep = 8;
+constexpr int kStandinRollFrames = 320 / kStandinStep;
 
 struct StandinCamera {
   char letter;

@@ -3,6 +3,7 @@
 // (raw through GstVideoConverter, MJPEG through libjpeg) and pushes it at the
 // mode's rate. It fails, stops or goes away as its camera's behaviour says.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,31 @@ GstBuffer* ConvertRaw(std::vector<uint32_t>* bgrx, const GstVideoInfo& info) {
     return nullptr;
   }
   return target;
+}
+
+// A new buffer of the BGRx picture, each row rolled left by `shift` pixels:
+// column x shows the picture's column (x + shift) mod its width.
+GstBuffer* Rolled(GstBuffer* picture, int shift) {
+  GstMapInfo from;
+  if (!gst_buffer_map(picture, &from, GST_MAP_READ)) return nullptr;
+  GstBuffer* rolled = gst_buffer_new_allocate(nullptr, from.size, nullptr);
+  GstMapInfo to;
+  if (!rolled || !gst_buffer_map(rolled, &to, GST_MAP_WRITE)) {
+    gst_buffer_unmap(picture, &from);
+    if (rolled) gst_buffer_unref(rolled);
+    return nullptr;
+  }
+  constexpr int kWidth = 320;  // the moving camera's one mode
+  const size_t row = kWidth * 4, head = (size_t)shift * 4;
+  for (size_t y = 0; (y + 1) * row <= from.size; ++y) {
+    const uint8_t* in = from.data + y * row;
+    uint8_t* out = to.data + y * row;
+    std::memcpy(out, in + head, row - head);
+    std::memcpy(out + row - head, in, head);
+  }
+  gst_buffer_unmap(rolled, &to);
+  gst_buffer_unmap(picture, &from);
+  return rolled;
 }
 
 void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* property) {
@@ -195,7 +221,10 @@ GstFlowReturn Create(GstPushSrc* push, GstBuffer** out) {
     StandinUnplug(*self->camera);
     return GST_FLOW_ERROR;
   }
-  GstBuffer* buffer = gst_buffer_copy(self->frame);  // shares the picture, has its own times
+  GstBuffer* buffer = self->camera->behaviour == kStandinMoves
+                          ? Rolled(self->frame, (int)(self->frames % kStandinRollFrames) * kStandinStep)
+                          : gst_buffer_copy(self->frame);  // shares the picture, has its own times
+  if (!buffer) return GST_FLOW_ERROR;
   GST_BUFFER_PTS(buffer) = self->frames * self->duration;
   GST_BUFFER_DTS(buffer) = GST_CLOCK_TIME_NONE;
   GST_BUFFER_DURATION(buffer) = self->duration;
