@@ -78,13 +78,17 @@ case "$case_name" in
     ends_with 0
     ;;
   v4l2)
+    # A program that only knows V4L2 devices sees the node as one, named
+    # after it, under pw-v4l2: /dev/video0 need not exist (there is none
+    # here), the library answers for it.
     command -v pw-v4l2 >/dev/null || fail "pw-v4l2 is not installed"
     start_sharing
-    # A program that only knows V4L2 devices sees the node as one, by its name.
-    PIPEWIRE_V4L2_TARGET=Mozeria timeout 20 pw-v4l2 gst-launch-1.0 -v v4l2src device=/dev/video0 num-buffers=30 \
-      ! fakesink >"$work/v4l2.log" 2>&1 || { cat "$work/v4l2.log" >&2; fail "the V4L2 consumer failed"; }
-    grep -q "Mozeria" "$work/v4l2.log" || { cat "$work/v4l2.log" >&2; fail "no device named after the node"; }
-    grep -q "video/x-raw" "$work/v4l2.log" || fail "no frames negotiated"
+    timeout 30 pw-v4l2 "$build/tests/support/v4l2_consumer" /dev/video0 YUYV 30 >"$work/v4l2.log" 2>&1 \
+      || { cat "$work/v4l2.log" >&2; fail "the V4L2 consumer failed"; }
+    cat "$work/v4l2.log"
+    grep -qxF "card: Mozeria mosaic" "$work/v4l2.log" || fail "no device named after the node"
+    grep -qx "formats: .*YUYV.*" "$work/v4l2.log" || fail "YUYV is not offered"
+    grep -qx "frames: 30 of 614400 bytes, [0-9]* distinct" "$work/v4l2.log" || fail "no whole frames"
     xdotool key Escape
     ends_with 0
     ;;

@@ -199,24 +199,29 @@ void* Open(const VideoOutSettings& s, char* failure, size_t size) {
   }
   pw_stream_add_listener(c->stream, &c->streamListener, &kStreamEvents, c);
 
-  uint8_t buffer[1024];
+  // One format a param, in the order of preference, rather than one param
+  // with a choice: what pw-v4l2 lists to a V4L2 program (VIDIOC_ENUM_FMT)
+  // and matches its choice against is each param's own format.
+  uint8_t buffer[2048];
   spa_pod_builder b = SPA_POD_BUILDER_INIT(buffer, sizeof buffer);
   const spa_rectangle sizeOffered = SPA_RECTANGLE((uint32_t)s.width, (uint32_t)s.height);
   const spa_fraction rate = RateOf(s.framesPerSecond);
-  const spa_pod* formats = static_cast<const spa_pod*>(spa_pod_builder_add_object(
-      &b, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat,
-      SPA_FORMAT_mediaType, SPA_POD_Id(SPA_MEDIA_TYPE_video),
-      SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw),
-      SPA_FORMAT_VIDEO_format, SPA_POD_CHOICE_ENUM_Id(5, SPA_VIDEO_FORMAT_YUY2, SPA_VIDEO_FORMAT_YUY2,
-                                                      SPA_VIDEO_FORMAT_I420, SPA_VIDEO_FORMAT_NV12,
-                                                      SPA_VIDEO_FORMAT_BGRx),
-      SPA_FORMAT_VIDEO_size, SPA_POD_Rectangle(&sizeOffered),
-      SPA_FORMAT_VIDEO_framerate, SPA_POD_Fraction(&rate)));
+  const uint32_t offered[] = {SPA_VIDEO_FORMAT_YUY2, SPA_VIDEO_FORMAT_I420, SPA_VIDEO_FORMAT_NV12,
+                              SPA_VIDEO_FORMAT_BGRx};
+  const spa_pod* formats[sizeof offered / sizeof offered[0]];
+  for (size_t i = 0; i < sizeof offered / sizeof offered[0]; ++i)
+    formats[i] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+        &b, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat,
+        SPA_FORMAT_mediaType, SPA_POD_Id(SPA_MEDIA_TYPE_video),
+        SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw),
+        SPA_FORMAT_VIDEO_format, SPA_POD_Id(offered[i]),
+        SPA_FORMAT_VIDEO_size, SPA_POD_Rectangle(&sizeOffered),
+        SPA_FORMAT_VIDEO_framerate, SPA_POD_Fraction(&rate)));
   const int connected = pw_stream_connect(
       c->stream, PW_DIRECTION_OUTPUT, PW_ID_ANY,
       // The server makes the buffers, in memory both sides share.
       static_cast<pw_stream_flags>(PW_STREAM_FLAG_DRIVER | PW_STREAM_FLAG_MAP_BUFFERS),
-      &formats, 1);
+      formats, sizeof formats / sizeof formats[0]);
   // Listed once the server has made the node: the stream is then paused,
   // waiting for a consumer.
   timespec until;
