@@ -2,11 +2,17 @@
 // Linked twice: with the simulated platform (a pushed camera frame, an
 // in-memory screen) and with the real one (the test pattern, an X window;
 // run it under an X server, e.g. tests/support/with_xvfb.sh). The real one
-// also measures the window zoomed 2 x 2.
+// also measures the window zoomed 2 x 2. Both measure the pass while
+// recording and while sharing as a camera beside the pass alone: the real
+// pass rests until the camera's next frame, so its time is the camera's
+// period whatever it does, and its CPU time is the main thread's own work.
+// Sharing needs PipeWire (tests/support/with_pipewire.sh); a recording
+// goes into a private home folder, removed at the end.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -14,6 +20,7 @@
 #include "display/display.h"
 #include "display/display_state.h"
 #include "image/image_table.h"
+#include "output/output.h"
 #include "platform/win32.h"
 #ifdef MOZERIA_SIM_PLATFORM
 #include "sim/camera_sim.h"
@@ -24,6 +31,12 @@ namespace {
 bool Started() {
   static bool started = [] {
     if (chdir(MOZERIA_SOURCE_DIR) != 0) return false;  // where favicons.jpg is
+    // Before GLib first reads them: recordings land in a folder of ours.
+    static char home[] = "/tmp/mozeria-bench-XXXXXX";
+    if (!mkdtemp(home)) return false;
+    setenv("HOME", home, 1);
+    setenv("XDG_CONFIG_HOME", home, 1);
+    std::atexit([] { std::system((std::string("rm -rf '") + home + "'").c_str()); });
     AppStart();
 #ifdef MOZERIA_SIM_PLATFORM
     static std::vector<Pixel32> frame(kCameraWidth * kCameraHeight);
@@ -50,6 +63,26 @@ void BM_Pass(benchmark::State& state) {
   Zoom(1);
 }
 BENCHMARK(BM_Pass)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The same while an output is on: 0 recording, 1 sharing as a camera.
+void BM_PassWithOutput(benchmark::State& state) {
+  if (!Started()) {
+    state.SkipWithError("can't start");
+    return;
+  }
+  const bool sharing = state.range(0) == 1;
+  if (!(sharing ? ShareStart() : RecordStart())) {
+    state.SkipWithError(sharing ? "can't share (is PipeWire running?)" : "can't record");
+    return;
+  }
+  for (int i = 0; i < 10; ++i) AppPass();  // the outlet's first pictures
+  for (auto _ : state) AppPass();
+  if (sharing)
+    ShareStop();
+  else
+    RecordStop();  // says the frames dropped, if any
+}
+BENCHMARK(BM_PassWithOutput)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 #ifndef MOZERIA_SIM_PLATFORM
 BENCHMARK(BM_Pass)->Arg(2)->Unit(benchmark::kMicrosecond);
 #endif
