@@ -22,6 +22,9 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 . "$source/tests/support/await.sh"
 message="can't open \"favicons.jpg\" for reading"
+# A folder of the sheet's name in the way gives that one line wherever else
+# a sheet may be (the user's data folder, an installed one).
+mkdir "$work/favicons.jpg"
 launchers=(GIO_LAUNCHED_DESKTOP_FILE GIO_LAUNCHED_DESKTOP_FILE_PID DESKTOP_STARTUP_ID XDG_ACTIVATION_TOKEN)
 unset "${launchers[@]}"
 
@@ -99,6 +102,7 @@ case "$case_name" in
     grep -qxF "$message" "$work/stderr" || { cat "$work/stderr" >&2; fail "message"; }
     ;;
   normal_end | terminated)
+    rmdir "$work/favicons.jpg"
     cp "$source/favicons.jpg" "$work/"
     start GIO_LAUNCHED_DESKTOP_FILE=/x.desktop
     wait_window NORMAL
