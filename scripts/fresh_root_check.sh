@@ -20,7 +20,7 @@ top=${1:-/var/tmp/mozeria-fresh}
 mkdir -p "$top"
 # This machine's Debian mirror, as its apt sources name it.
 mirror=$(sed -n 's/^URIs: *\([^ ]*\/debian\)\/*$/\1/p; s/^deb \([^ ]*\/debian\)\/* bookworm .*/\1/p' \
-           /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null | head -n 1)
+           /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null | head -n 1 || true)
 [ -n "$mirror" ] || { echo "fresh_root_check.sh: no Debian mirror in this machine's apt sources" >&2; exit 1; }
 if [ ! -x "$top/base/usr/bin/apt-get" ]; then
   rm -rf "$top/base"
