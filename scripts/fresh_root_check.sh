@@ -17,6 +17,8 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 top=${1:-/var/tmp/mozeria-fresh}
 [ "$(id -u)" -eq 0 ] || { echo "fresh_root_check.sh: run as root (debootstrap, chroot)" >&2; exit 1; }
 "$here/scripts/setup.sh" package virtual_x
+command -v unshare >/dev/null && command -v ip >/dev/null ||
+  { echo "fresh_root_check.sh: needs unshare (util-linux) and ip (iproute2)" >&2; exit 1; }
 mkdir -p "$top"
 # This machine's Debian mirror, as its apt sources name it.
 mirror=$(sed -n 's/^URIs: *\([^ ]*\/debian\)\/*$/\1/p; s/^deb \([^ ]*\/debian\)\/* bookworm .*/\1/p' \
@@ -28,15 +30,18 @@ if [ ! -x "$top/base/usr/bin/apt-get" ]; then
 fi
 
 mounted=()
-enter() {  # enter <root>: the kernel's file systems and the X sockets inside it
+enter() {  # enter <root> [x]: the kernel's file systems inside it; with x, this machine's X sockets too
   local root=$1
   mount -t proc proc "$root/proc"
   mount --bind /dev "$root/dev"
   mount -t devpts devpts "$root/dev/pts" -o newinstance,ptmxmode=0666
   mount -t tmpfs tmpfs "$root/dev/shm"
-  mkdir -p "$root/tmp/.X11-unix"
-  mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
-  mounted+=("$root/tmp/.X11-unix" "$root/dev/shm" "$root/dev/pts" "$root/dev" "$root/proc")
+  mounted=("$root/dev/shm" "$root/dev/pts" "$root/dev" "$root/proc")
+  if [ "${2:-}" = x ]; then
+    mkdir -p "$root/tmp/.X11-unix"
+    mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
+    mounted=("$root/tmp/.X11-unix" "${mounted[@]}")
+  fi
 }
 leave() {
   local point
@@ -68,7 +73,13 @@ in_root "$top/build" sh -c "cd /src/mozeria && ${apt[*]} build-dep ./" >"$top/bu
 echo "build-dep: $(grep -E '^[0-9]+ upgraded' "$top/build-dep.log"), $(($(date +%s) - start)) s"
 start=$(date +%s)
 jobs=${JOBS:-8}
-if ! in_root "$top/build" sh -c "cd /src/mozeria && DEB_BUILD_OPTIONS=parallel=$jobs dpkg-buildpackage -us -uc -b" \
+# In a network namespace of its own: the root's /tmp has none of this
+# machine's X lock files, so the tests' Xvfb could take a display number
+# whose abstract socket (shared across a chroot) is another server's, and
+# the tests would talk to that one.
+if ! unshare --net sh -c 'ip link set lo up; exec "$@"' _ \
+     chroot "$top/build" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
+     sh -c "cd /src/mozeria && DEB_BUILD_OPTIONS=parallel=$jobs dpkg-buildpackage -us -uc -b" \
      >"$top/dpkg-buildpackage.log" 2>&1; then
   tail -n 80 "$top/dpkg-buildpackage.log"
   echo "FAIL: dpkg-buildpackage in the fresh root (log: $top/dpkg-buildpackage.log)"
@@ -82,7 +93,7 @@ leave
 # 2. The install, as a user would.
 echo "== installing in a fresh root ($top/user)"
 fresh user
-enter "$top/user"
+enter "$top/user" x
 cp "$deb" "$top/user/tmp/"
 in_root "$top/user" "${apt[@]}" update >/dev/null
 start=$(date +%s)

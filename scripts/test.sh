@@ -5,7 +5,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
-"$here/scripts/setup.sh" run test
+"$here/scripts/setup.sh" run test package
 
 jobs=$(nproc)
 build() {  # build <dir> <extra cmake args...>
