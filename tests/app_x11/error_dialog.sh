@@ -31,6 +31,9 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 . "$source/tests/support/await.sh"
 message="can't open \"favicons.jpg\" for reading"
+# A folder of the sheet's name in the way gives that one line wherever else
+# a sheet may be (the user's data folder, an installed one).
+mkdir "$work/favicons.jpg"
 launchers=(GIO_LAUNCHED_DESKTOP_FILE GIO_LAUNCHED_DESKTOP_FILE_PID DESKTOP_STARTUP_ID XDG_ACTIVATION_TOKEN)
 unset "${launchers[@]}"
 
@@ -108,6 +111,7 @@ case "$case_name" in
     [ "$status" -eq 1 ] || fail "status $status after the dialog"
     ;;
   broken_sheet)
+    rmdir "$work/favicons.jpg"
     printf 'GIF89a, not a JPEG' >"$work/favicons.jpg"
     message="Not a JPEG file: starts with 0x47 0x49"
     start GIO_LAUNCHED_DESKTOP_FILE=/usr/share/applications/io.github.mozeria.Mozeria.desktop
@@ -162,6 +166,7 @@ case "$case_name" in
     grep -qxF "$message" "$work/stderr" || { cat "$work/stderr" >&2; fail "message"; }
     ;;
   normal_end | terminated | watcher_killed)
+    rmdir "$work/favicons.jpg"
     cp "$source/favicons.jpg" "$work/"
     start GIO_LAUNCHED_DESKTOP_FILE=/x.desktop
     wait_window NORMAL
