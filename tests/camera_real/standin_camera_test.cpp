@@ -54,17 +54,17 @@ std::string Name(GstDevice* device) {
   return text;
 }
 
-// The first frame a pipeline of `mode` from `source` delivers, top-down;
+// The first frame a capture of `mode` from `camera` delivers, top-down;
 // empty with `failure` set when it will not start.
-std::vector<uint32_t> CaptureOne(GstElement* source, const CameraMode& mode, std::string* failure) {
-  CameraCapture capture;  // no watch: destroyed with the test
+std::vector<uint32_t> CaptureOne(GstDevice* camera, const CameraMode& mode, std::string* failure) {
   FrameTarget target;
   FramePool* pool = FramePoolCreate(mode.width, mode.height, 1, 2);
   target.pool = pool;
-  capture.mode = mode;
-  capture.target = &target;
+  device::CaptureFormat format;
+  device::CaptureSource* capture = device::CaptureOpen(
+      reinterpret_cast<device::CameraDevice*>(camera), mode, &target, &format, failure);
   std::vector<uint32_t> frame;
-  if (CaptureOpen(&capture, source, failure) && CapturePlay(&capture, failure)) {
+  if (capture && device::CapturePlay(capture, failure)) {
     uint64_t seen = 0;
     FramePoolHandle handle;
     const uint32_t* words;
@@ -75,10 +75,7 @@ std::vector<uint32_t> CaptureOne(GstElement* source, const CameraMode& mode, std
       FramePoolCheckin(pool, handle);
     }
   }
-  if (capture.pipeline) {
-    gst_element_set_state(capture.pipeline, GST_STATE_NULL);
-    gst_object_unref(capture.pipeline);
-  }
+  if (capture) device::CaptureClose(capture);
   return frame;
 }
 
@@ -160,8 +157,7 @@ TEST_F(StandinCameras, EveryOfferedModeDeliversItsPicture) {
     SCOPED_TRACE(CameraModeLabel(m));
     std::string failure;
     char letter = m.cameraName.back();
-    std::vector<uint32_t> frame =
-        CaptureOne(gst_device_create_element(devices[m.camera], nullptr), m, &failure);
+    std::vector<uint32_t> frame = CaptureOne(devices[m.camera], m, &failure);
     if (letter == 'D') {
       EXPECT_TRUE(frame.empty());
       EXPECT_EQ(failure, "Device is busy");
