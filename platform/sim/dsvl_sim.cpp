@@ -48,7 +48,8 @@ struct Camera {
 };
 
 std::mutex lock;
-Camera camera;
+// Never destroyed: the core's camera thread may call in as the process ends.
+Camera& camera = *new Camera;
 // Every capture opened, newest first; only those since the last CameraReset
 // take frames and count.
 device::CaptureSource* captures = nullptr;
