@@ -338,7 +338,11 @@ TEST_F(StandinCameras, CameraThatFlapsAHundredTimesLeavesNothingBehind) {
                .worstBlock <= kSamePicture;
   };
   auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(150);
-  while (returned < kReturns && std::chrono::steady_clock::now() < limit) {
+  // A return's frames may arrive before its line is written; the next
+  // return's come only after it, as one thread does both in turn.
+  int filesAfter = 0;
+  long residentAfter = 0;
+  while (returned <= kReturns && std::chrono::steady_clock::now() < limit) {
     if (s->WaitForNextSample(1000) != DSVL_WAIT_NEW_SAMPLE) continue;
     Held h;
     if (FAILED(s->CheckoutMemoryBuffer(&h.handle, &h.pixels, nullptr, nullptr, nullptr, nullptr)))
@@ -351,14 +355,17 @@ TEST_F(StandinCameras, CameraThatFlapsAHundredTimesLeavesNothingBehind) {
     if (++returned == kSettled) {
       filesSettled = OpenFiles();
       residentSettled = ResidentBytes();
+    } else if (returned == kReturns) {
+      filesAfter = OpenFiles();
+      residentAfter = ResidentBytes();
     }
   }
-  ASSERT_EQ(returned, kReturns);
+  ASSERT_EQ(returned, kReturns + 1);
   std::printf("open files %d, resident %.1f MB after %d returns; %d, %.1f MB after %d\n",
-              filesSettled, residentSettled / 1e6, kSettled, OpenFiles(), ResidentBytes() / 1e6,
+              filesSettled, residentSettled / 1e6, kSettled, filesAfter, residentAfter / 1e6,
               kReturns);
-  const int files = OpenFiles();
-  const long resident = ResidentBytes();
+  const int files = filesAfter;
+  const long resident = residentAfter;
   std::string said = testing::internal::GetCapturedStderr();
   const std::string stopped =
       "Mozeria: the camera \"Stand-in Camera H\" stopped: Could not read from resource.\n";
