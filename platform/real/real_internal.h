@@ -30,6 +30,10 @@ namespace real {
 // `text` for that code until another text is set.
 void SetLastErrorText(DWORD code, const char* text);
 
+// Ends the process by `signal`, its default action unblocked (so whoever
+// waits for it sees it ended by that signal), after flushing the streams.
+[[noreturn]] void EndBySignal(int signal);
+
 }  // namespace real
 
 // ============================================================================
