@@ -1,5 +1,8 @@
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "mosaic/mosaic.h"
@@ -8,6 +11,7 @@
 #include "output/output.h"
 #include "image/image_table.h"
 #include "image/jpeg_loader.h"
+#include "image/sheet_path.h"
 #include "platform/launcher.h"
 #include "platform/win32.h"
 
@@ -87,8 +91,15 @@ void AppStart() {
   std::memset(ImageTable[kCameraSlot].pixels, 0,
               sizeof(Pixel32) * kCameraWidth * kCameraHeight);
 
-  ImageSlotLoadJpeg(kSheetFile, kSheetSlot);
-  CheckIconSheetSize(kSheetFile);
+  // The sheet where the user starts the program, else the user's own, else
+  // the installed one.
+  const std::vector<std::string> folders =
+      SheetFolders(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), std::getenv("XDG_DATA_DIRS"),
+                   MOZERIA_SHEET_INSTALL_DIR);
+  const std::string sheet = SheetPathFind(folders, kSheetFile);
+  if (sheet.empty()) SheetNotFound(folders, kSheetFile);
+  ImageSlotLoadJpeg(sheet.c_str(), kSheetSlot);
+  CheckIconSheetSize(sheet.c_str());
   BuildIconPalette();
 
   quitFlag = 0;

@@ -6,12 +6,23 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
-# Only what builds and runs the program: no test or benchmark packages.
-"$here/scripts/setup.sh" run
+# A display that answers; xdpyinfo comes with the packages of run/.
+display_answers() { [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; }
+# Only what builds and runs the program, no test or benchmark packages, and
+# the virtual X server's when there is no display: all in one round, so that
+# without root one apt-get line names everything. A display that cannot be
+# asked yet (no xdpyinfo) is taken to answer.
+sets=(run)
+if [ -z "${DISPLAY:-}" ] || { command -v xdpyinfo >/dev/null && ! display_answers; }; then
+  sets+=(virtual_x)
+fi
+"$here/scripts/setup.sh" "${sets[@]}"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOZERIA_TESTS=OFF -DMOZERIA_BENCH=OFF >/dev/null
-cmake --build build -j "$(nproc)" --target mozeria
+# Everything the install takes (the man page too), so that cmake --install
+# build works after this.
+cmake --build build -j "$(nproc)"
 
-if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+if display_answers; then
   exec "$here/build/mozeria"
 fi
 

@@ -9,7 +9,7 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
-"$here/scripts/setup.sh" run test || exit 1
+"$here/scripts/setup.sh" run test package || exit 1
 
 jobs=$(nproc)
 

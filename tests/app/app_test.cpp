@@ -1,6 +1,9 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
+#include <filesystem>
 
 #include "mosaic/mosaic_reference.h"
 #include "app_fixture.h"
@@ -224,18 +227,77 @@ void ReportWindowAtExit() {
   sim::SetExitHook([](unsigned) { ReportWindow(); });  // then the process really ends
 }
 
-TEST_F(AppDeathTest, MissingIconSheetEndsAfterTheWindowOpened) {
-  char dir[] = "/tmp/mozeria-app-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  EXPECT_EXIT(
-      {
-        ReportWindowAtExit();
-        if (chdir(dir) != 0) std::abort();
-        AppStart();
-      },
-      testing::ExitedWithCode(1),
-      "^can't open \"favicons.jpg\" for reading\n\\[window open, screen saver off\\]\n$");
-  rmdir(dir);
+// Where start-up finds its sheet, from a folder of the test's own: the
+// current folder, XDG_DATA_HOME's, XDG_DATA_DIRS' in order, and the folder
+// this build installs to. None found ends the program after the window
+// opened, with the loader's line and then the folders looked in; anything
+// else of that name in the way is refused by the loader, without blocking.
+TEST_F(AppDeathTest, TheSheetIsFoundOrTheFoldersAreNamed) {
+  const std::string install = MOZERIA_SHEET_INSTALL_DIR;
+  if (access((install + "/favicons.jpg").c_str(), F_OK) == 0)
+    GTEST_SKIP() << "a sheet is installed in " << install << ": no start can miss it";
+  char* source = getcwd(nullptr, 0);
+  const std::string sheet = std::string(source) + "/favicons.jpg";
+  std::free(source);
+  char pattern[] = "/tmp/mozeria-app-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string root = pattern;
+
+  enum Kind { kSheet, kFolder, kFifo };
+  struct Placed {
+    const char* folder;
+    Kind kind;
+  };
+  struct Case {
+    std::vector<Placed> placed;
+    int status;
+    std::string stderrPattern;
+  } cases[] = {
+      {{{"start", kSheet}, {"home/mozeria", kFifo}}, 0, "^$"},
+      {{{"home/mozeria", kSheet}, {"second/mozeria", kFifo}}, 0, "^$"},
+      {{{"second/mozeria", kSheet}, {"first/mozeria", kSheet}}, 0, "^$"},
+      {{{"second/mozeria", kSheet}}, 0, "^$"},
+      {{},
+       1,
+       "^can't open \"favicons.jpg\" for reading\n"
+       "Mozeria: \"favicons.jpg\" is in none of these folders: " +
+           root + "/start \\(the current folder\\), " + root + "/home/mozeria, " + root +
+           "/first/mozeria, " + root + "/second/mozeria, " + install +
+           "\n\\[window open, screen saver off\\]\n$"},
+      {{{"start", kFolder}, {"home/mozeria", kSheet}},
+       1,
+       "^can't open \"favicons.jpg\" for reading\n\\[window open, screen saver off\\]\n$"},
+      {{{"home/mozeria", kFifo}, {"first/mozeria", kSheet}},
+       1,
+       "^can't open \"" + root + "/home/mozeria/favicons.jpg\" for reading\n"
+       "\\[window open, screen saver off\\]\n$"},
+  };
+  const char* folders[] = {"start", "home/mozeria", "first/mozeria", "second/mozeria"};
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(root);
+    for (const char* folder : folders) std::filesystem::create_directories(root + "/" + folder);
+    for (const Placed& p : c.placed) {
+      const std::string path = root + "/" + p.folder + "/favicons.jpg";
+      if (p.kind == kSheet) std::filesystem::copy_file(sheet, path);
+      if (p.kind == kFolder) std::filesystem::create_directory(path);
+      if (p.kind == kFifo) {
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+      }
+    }
+    EXPECT_EXIT(
+        {
+          alarm(20);  // a sheet search or loader that blocks fails, not hangs
+          setenv("XDG_DATA_HOME", (root + "/home").c_str(), 1);
+          setenv("XDG_DATA_DIRS", (root + "/first:" + root + "/second").c_str(), 1);
+          if (chdir((root + "/start").c_str()) != 0) std::abort();
+          if (c.status) ReportWindowAtExit();
+          AppStart();
+          std::exit(ImageTable[kSheetSlot].width == kSheetStride ? 0 : 2);
+        },
+        testing::ExitedWithCode(c.status), c.stderrPattern)
+        << "case with " << c.placed.size() << " entries placed, status " << c.status;
+  }
+  std::filesystem::remove_all(root);
 }
 
 TEST_F(AppDeathTest, DisplayThatCannotOpenIsSaidAndEndsTheProgram) {

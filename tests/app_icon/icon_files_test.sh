@@ -6,6 +6,8 @@
 #   icon_files_test.sh <make_app_icon> <icons folder>
 set -u
 tool=$1 icons=$2
+. "$(dirname "$0")/../support/require.sh"
+require compare:imagemagick identify:imagemagick rsvg-convert:librsvg2-bin
 made=$(mktemp -d)
 trap 'rm -rf "$made"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }

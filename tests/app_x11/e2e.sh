@@ -117,11 +117,22 @@ case "$case_name" in
     [ "$(stat -c %s "$work/registry.bin" 2>/dev/null || echo 0)" -le 8192 ] || fail "the limit did not hold"
     ;;
   no_sheet)
+    # No sheet in any folder looked in: the loader's line, then the folders.
+    install=$MOZERIA_SHEET_INSTALL_DIR
+    if [ -e "$install/favicons.jpg" ]; then
+      echo "SKIP: a sheet is installed in $install, where the program always looks"
+      exit 77
+    fi
     rm "$work/favicons.jpg"
-    (cd "$work" && "$mozeria" 2>"$work/stderr")
+    mkdir -p "$work/data/mozeria" "$work/dirs/mozeria"
+    (cd "$work" && XDG_DATA_HOME=$work/data XDG_DATA_DIRS=$work/dirs "$mozeria" 2>"$work/stderr")
     status=$?
     [ "$status" -eq 1 ] || fail "status $status"
-    grep -qx "can't open \"favicons.jpg\" for reading" "$work/stderr" || { cat "$work/stderr" >&2; fail "message"; }
+    printf '%s\n' "can't open \"favicons.jpg\" for reading" \
+      "Mozeria: \"favicons.jpg\" is in none of these folders: $work (the current folder), $work/data/mozeria, $work/dirs/mozeria, $install" \
+      >"$work/expected"
+    # After what the camera said.
+    tail -n 2 "$work/stderr" | cmp -s "$work/expected" - || { diff "$work/expected" "$work/stderr" >&2; fail "message"; }
     ;;
   no_display)
     unset DISPLAY WAYLAND_DISPLAY

@@ -4,10 +4,12 @@
 # pages and licence,
 # all named by the application id, each file valid and pointing at the others.
 #   install_test.sh files <build dir>   the installed files
-#   install_test.sh run <build dir>     the entry's Exec and Path start the
-#                                       installed program (under the caller's
-#                                       X server); its window has the entry's
-#                                       class and the installed icon
+#   install_test.sh run <build dir>     the entry's Exec, run from a folder
+#                                       without a sheet, starts the installed
+#                                       program, which finds the installed
+#                                       sheet (under the caller's X server);
+#                                       its window has the entry's class and
+#                                       the installed icon
 set -u
 mode=$1 build=$2
 dest=$(mktemp -d)
@@ -24,6 +26,8 @@ id=$(basename "$entry" .desktop)
 key() { sed -n "s/^$1=//p" "$entry"; }
 
 if [ "$mode" = files ]; then
+  . "$(dirname "$0")/../support/require.sh"
+  require identify:imagemagick desktop-file-validate:desktop-file-utils appstreamcli:appstream
   [[ "$id" =~ ^[a-z][a-z0-9]*(\.[A-Za-z][A-Za-z0-9_]*){2,}$ ]] || fail "desktop entry not named by a reverse-DNS id: $id"
   for file in bin/mozeria bin/mozeria-make-sheet share/mozeria/favicons.jpg "share/metainfo/$id.metainfo.xml" \
               share/man/man1/mozeria.1 share/man/man1/mozeria-make-sheet.1 share/doc/mozeria/LICENSE \
@@ -45,8 +49,9 @@ if [ "$mode" = files ]; then
   [ "$(key StartupWMClass)" = "$id" ] || fail "StartupWMClass=$(key StartupWMClass), not the id"
   main=$(key Categories | tr ';' '\n' | grep -cxE 'AudioVideo|Development|Education|Game|Graphics|Network|Office|Science|Settings|System|Utility')
   [ "$main" -eq 1 ] || fail "Categories=$(key Categories): $main main categories"
-  path=$(key Path)
-  cmp -s "$dest$path/favicons.jpg" "$(dirname "$0")/../../favicons.jpg" || fail "Path=$path holds no favicons.jpg, or another one"
+  # The program finds its sheet wherever it starts: the entry names no folder.
+  [ -z "$(key Path)" ] || fail "Path=$(key Path): the entry needs no folder"
+  cmp -s "$root/share/mozeria/favicons.jpg" "$(dirname "$0")/../../favicons.jpg" || fail "the installed sheet is not favicons.jpg"
   metainfo=$root/share/metainfo/$id.metainfo.xml
   grep -q "<id>$id</id>" "$metainfo" || fail "metainfo id"
   grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "metainfo launchable"
@@ -63,10 +68,14 @@ if [ "$mode" = files ]; then
 fi
 
 [ "$mode" = run ] || fail "unknown mode $mode"
-# As the launcher would: Exec in the folder Path names (here under DESTDIR).
+# As the launcher would: Exec in the home folder, which has no sheet, with
+# the prefix's data folder in XDG_DATA_DIRS (here under DESTDIR, where the
+# built-in install folder does not point) and no sheet of the user's.
 work=$dest
 . "$(dirname "$0")/../support/program_run.sh"
-program_start "$dest$(key Path)" "$dest$(key Exec)"
+mkdir "$dest/home"
+export XDG_DATA_HOME=$dest/home/.local/share XDG_DATA_DIRS=$root/share
+program_start "$dest/home" "$dest$(key Exec)"
 
 class=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "\(.*\)", "\(.*\)"$/\2/p')
 [ "$class" = "$(key StartupWMClass)" ] || fail "window class \"$class\", entry's StartupWMClass $(key StartupWMClass)"

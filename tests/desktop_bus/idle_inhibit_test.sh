@@ -65,8 +65,10 @@ case "$ending" in
     if [ "$ending" = escape ]; then xdotool key Escape; else "$build/tests/app_x11/x11_close" "$window"; fi
     program_finish ;;
   no_sheet)
-    # The window opens, then the missing sheet ends the program at once.
+    # The window opens, then the sheet ends the program at once: a folder of
+    # its name in the way, which no sheet elsewhere can stand in for.
     expected_status=1
+    mkdir "$work/favicons.jpg"
     (cd "$work" && exec "$build/mozeria" 2>"$work/stderr")
     status=$? ;;
   *) fail "unknown ending $ending" ;;

@@ -59,6 +59,22 @@ for row in "${cases[@]}"; do
   check "$sets" "$want_status" "$want_missing"
 done
 
+# run.sh without a display, root or sudo: one apt-get line for the program's
+# packages and the virtual X server's together, before anything is built.
+rm "$tree/deps/test/a.txt" "$tree/deps/test/b.txt"
+mkdir -p "$tree/deps/virtual_x"
+echo "mozeria-missing-test-x" >"$tree/deps/virtual_x/x.txt"
+echo "mozeria-missing-test-r" >>"$tree/deps/run/base.txt"
+cp "$source/scripts/run.sh" "$tree/scripts/"
+chmod -R a+rX "$tree"
+as_user env -u DISPLAY "$tree/scripts/run.sh" >"$tree/out" 2>"$tree/err"
+[ $? -ne 0 ] || fail "run.sh: succeeded with packages missing"
+lines=$(grep -c 'apt-get install' "$tree/err")
+grep -qx "  apt-get install --no-install-recommends mozeria-missing-test-r mozeria-missing-test-x" "$tree/err" &&
+  [ "$lines" -eq 1 ] || { cat "$tree/out" "$tree/err" >&2; fail "run.sh: not one apt-get line for both sets"; }
+rm "$tree/deps/virtual_x/x.txt" "$tree/scripts/run.sh"
+sed -i '/mozeria-missing-test-r/d' "$tree/deps/run/base.txt"
+
 # A file not sorted into a set yet goes with every set.
 echo "mozeria-missing-test-loose" >"$tree/deps/loose.txt"
 check "run" 1 "mozeria-missing-test-loose"

@@ -52,7 +52,11 @@ constexpr StandinCamera kCameras[] = {
      "video/x-raw, format=(string)YUY2, width=(int)640, height=(int)480, "
      "framerate=(fraction)30/1",
      kStandinBusyLate},
-    {'M', "Stand-in Camera M", "/dev/video7",
+    {'H', "Stand-in Camera H", "/dev/video7",
+     "video/x-raw, format=(string)YUY2, width=(int)320, height=(int)240, "
+     "framerate=(fraction)60/1",
+     kStandinFlaps},
+    {'M', "Stand-in Camera M", "/dev/video8",
      "video/x-raw, format=(string)BGRx, width=(int)320, height=(int)240, "
      "framerate=(fraction)30/1",
      kStandinMoves},

@@ -13,9 +13,13 @@ enum StandinBehaviour {
                     // thread after the state change went ahead (as V4L2 finds it)
   kStandinUnplugs,  // after a second: a read error, the device goes away and is back a second later
   kStandinEnds,     // after a second: end of stream
+  kStandinFlaps,    // after kStandinFlapFrames frames: unplugged as above, back 30 ms
+                    // later, and so on every time it comes back
   kStandinMoves,    // frame n shows the picture rolled left by kStandinStep * n pixels
                     // (raw BGRx only), so that every frame tells which it is
 };
+
+constexpr int kStandinFlapFrames = 12;
 
 // How far a moving camera's picture rolls each frame: one mosaic block of
 // its 320 x 240 mode, so that its mosaic rolls by one icon a frame and comes
@@ -47,7 +51,8 @@ GType standin_src_get_type();
 GType standin_provider_get_type();
 
 // The camera was pulled out: every running provider loses its device now,
-// and a second later the camera is back, counted in StandinReturns.
+// and a second later (a flapping camera: 30 ms) the camera is back, counted
+// in StandinReturns.
 void StandinUnplug(const StandinCamera& camera);
 // Whether the camera is plugged in now, and how often it came back.
 bool StandinPresent(const StandinCamera& camera);
