@@ -78,7 +78,11 @@ encoder="vp8enc deadline=1 cpu-used=16 end-usage=cq cq-level=4 max-quantizer=24 
 lag-in-frames=0 keyframe-max-dist=60 threads=1"
 
 # ---- Mozeria -------------------------------------------------------------------
-(cd "$here" && exec "$build/mozeria" >"$work/stdout" 2>"$work/stderr") &
+# The PipeWire cameras kept from Mozeria's own camera list (see
+# tests/support/gst_without_pipewire.sh): a start can abort otherwise.
+. "$here/tests/support/gst_without_pipewire.sh"
+gst_without_pipewire "$work/gst"
+(cd "$here" && exec "${without_pipewire[@]}" "$build/mozeria" >"$work/stdout" 2>"$work/stderr") &
 mozeria=$!
 window=""
 for _ in $(seq 100); do

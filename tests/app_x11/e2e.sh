@@ -81,14 +81,7 @@ case "$case_name" in
     echo 'XDG_PICTURES_DIR="$HOME/Bilder"' >"$HOME/.config/user-dirs.dirs"
     program_start "$work" "$mozeria"
     sleep 1
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
-    # The popup is one more visible window of the program's.
-    for _ in $(seq 50); do
-      [ "$(xdotool search --onlyvisible --name '^mozeria$' | wc -l)" -gt 1 ] && break
-      sleep 0.1
-    done
-    xdotool key Down Down Down Down Down Return
+    menu_choose 4
     for _ in $(seq 50); do
       grep -q "^Mozeria: saved" "$work/stdout" && break
       sleep 0.1

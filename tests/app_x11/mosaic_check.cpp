@@ -20,20 +20,6 @@ namespace {
 
 constexpr int kCameraPixels = kCameraWidth * kCameraHeight;
 
-// Waits for the grab to deliver a camera image different from `previous`.
-bool GrabNewFrame(const std::vector<Pixel32>& previous, std::vector<Pixel32>* frame) {
-  for (int attempt = 0; attempt < 500; ++attempt) {
-    GrabFrame();
-    const Pixel32* pixels = ImageTable[kCameraSlot].pixels;
-    if (std::memcmp(pixels, previous.data(), sizeof(Pixel32) * kCameraPixels) != 0) {
-      frame->assign(pixels, pixels + kCameraPixels);
-      return true;
-    }
-    Sleep(10);
-  }
-  return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {

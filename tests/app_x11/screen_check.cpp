@@ -1,6 +1,11 @@
 #include "screen_check.h"
 
 #include <cstdio>
+#include <cstring>
+
+#include "camera/camera.h"
+#include "image/image_table.h"
+#include "platform/win32.h"
 
 bool ReadPpm(const char* path, int* width, int* height, std::vector<uint8_t>* rgb) {
   FILE* file = std::fopen(path, "rb");
@@ -40,4 +45,18 @@ int DifferingBlocks(const std::vector<uint8_t>& shot, const Pixel32* expected,
       }
     }
   return wrong;
+}
+
+bool GrabNewFrame(const std::vector<Pixel32>& previous, std::vector<Pixel32>* frame) {
+  constexpr size_t kCameraPixels = (size_t)kCameraWidth * kCameraHeight;
+  for (int attempt = 0; attempt < 500; ++attempt) {
+    GrabFrame();
+    const Pixel32* pixels = ImageTable[kCameraSlot].pixels;
+    if (std::memcmp(pixels, previous.data(), sizeof(Pixel32) * kCameraPixels) != 0) {
+      frame->assign(pixels, pixels + kCameraPixels);
+      return true;
+    }
+    Sleep(10);
+  }
+  return false;
 }

@@ -1,5 +1,6 @@
-// Shared by the end-to-end checkers: reading a screenshot, and comparing
-// what the window shows with the screen image the scalar reference makes.
+// Shared by the end-to-end checkers: reading a screenshot, comparing what
+// the window shows with the screen image the scalar reference makes, and
+// waiting for the camera's next picture.
 #pragma once
 
 #include <cstdint>
@@ -17,3 +18,7 @@ bool ReadPpm(const char* path, int* width, int* height, std::vector<uint8_t>* rg
 // *compared gets how many were compared.
 int DifferingBlocks(const std::vector<uint8_t>& shot, const Pixel32* expected,
                     const std::vector<bool>& use, int* compared, const char* who);
+
+// Waits (up to 5 s) for the grab to deliver a camera image (slot 1, which
+// must be allocated) different from `previous`, and copies it into `frame`.
+bool GrabNewFrame(const std::vector<Pixel32>& previous, std::vector<Pixel32>* frame);

@@ -6,37 +6,19 @@
 # under with_standin_cameras.sh with camera M), file_limit (a size limit
 # standing in for a full disk) and unwritable (a videos folder that cannot
 # be made).
-set -u
-case_name=$1 build=$2 source=$3
-mozeria=$build/mozeria
-check=$build/tests/share_e2e/share_check
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-. "$source/tests/support/program_run.sh"
-cp "$source/favicons.jpg" "$work/"
+. "$(dirname "$0")/../support/output_e2e.sh" "$@"
 export HOME=$work/home
 unset XDG_CONFIG_HOME
 mkdir -p "$HOME/.config"
 echo 'XDG_VIDEOS_DIR="$HOME/Filme"' >"$HOME/.config/user-dirs.dirs"
 
-# The seventh entry of the window's menu: "Start recording", then "Stop recording".
-choose_record() {
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
-  sleep 0.5
-  xdotool key Down Down Down Down Down Down Down Return
-}
-await() {
-  for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
 said() { grep -q "$1" "$work/$2"; }
 title_starts() { case "$(xdotool getwindowname "$window" 2>/dev/null)" in "$1"*) return 0 ;; esac; return 1; }
 start_recording() {
   program_start "$work" "$mozeria"
   window_wait "start"
   sleep 0.5
-  choose_record
+  menu_choose 6
   # Watched closely: the recording's length is measured from this line.
   for _ in $(seq 500); do
     if said "^Mozeria: recording into" stdout; then started=$(date +%s.%N); return 0; fi
@@ -79,7 +61,7 @@ case "$case_name" in
     want=0
     ended=$(date +%s.%N)
     case "$case_name" in
-      end_menu) choose_record; await said "^Mozeria: recorded" stdout || fail "not stopped"; xdotool key Escape ;;
+      end_menu) menu_choose 6; await said "^Mozeria: recorded" stdout || fail "not stopped"; xdotool key Escape ;;
       end_escape) xdotool key Escape ;;
       end_close) "$build/tests/app_x11/x11_close" "$window" ;;
       end_destroyed) "$build/tests/app_x11/x11_close" --destroy "$window" ;;
@@ -113,7 +95,7 @@ case "$case_name" in
     await_window "$pid" mozeria_visible || { kill "$pid"; cat "$work/stderr" >&2; fail "no window"; }
     window=$(mozeria_visible | head -n 1)
     sleep 0.5
-    choose_record
+    menu_choose 6
     await said "^Mozeria: recording into" stdout || { cat "$work/stdout" "$work/stderr" >&2; fail "no recording"; }
     sleep 2
     xdotool key Escape
@@ -142,7 +124,7 @@ case "$case_name" in
     program_start "$work" "$mozeria"
     window_wait "start"
     sleep 0.5
-    choose_record
+    menu_choose 6
     await said "^Mozeria: can't record in \"/proc/mozeria-videos\": " stderr || { cat "$work/stderr" >&2; fail "no line"; }
     sleep 0.3
     [ "$(xdotool getwindowname "$window")" = "Mozeria" ] || fail "title: $(xdotool getwindowname "$window")"

@@ -38,19 +38,6 @@ namespace {
 constexpr int kCameraPixels = kCameraWidth * kCameraHeight;
 constexpr int kScreenPixels = kScreenWidth * kScreenHeight;
 
-bool GrabNewFrame(const std::vector<Pixel32>& previous, std::vector<Pixel32>* frame) {
-  for (int attempt = 0; attempt < 500; ++attempt) {
-    GrabFrame();
-    const Pixel32* pixels = ImageTable[kCameraSlot].pixels;
-    if (std::memcmp(pixels, previous.data(), sizeof(Pixel32) * kCameraPixels) != 0) {
-      frame->assign(pixels, pixels + kCameraPixels);
-      return true;
-    }
-    Sleep(10);
-  }
-  return false;
-}
-
 // The mosaic of the test pattern, unmirrored (as shared) or as the window
 // shows it (as recorded), and which of its blocks stay still.
 bool ExpectedPicture(const char* sheet, bool shown, std::vector<Pixel32>* expected, std::vector<bool>* still) {

@@ -5,42 +5,22 @@
 # Cases: frames, rate, off, v4l2, reconnect, no_pipewire, pipewire_killed,
 # and the ways of ending while shared: end_escape, end_close, end_destroyed,
 # end_sigterm, end_sigint, end_server_dies.
-set -u
-case_name=$1 build=$2 source=$3
-mozeria=$build/mozeria
-check=$build/tests/share_e2e/share_check
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-. "$source/tests/support/program_run.sh"
-cp "$source/favicons.jpg" "$work/"
+. "$(dirname "$0")/../support/output_e2e.sh" "$@"
+. "$source/tests/support/gst_without_pipewire.sh"
+gst_without_pipewire "$work/gst"
 
-# The sixth entry of the window's menu, after "Save picture".
-choose_share() {
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
-  for _ in $(seq 50); do
-    [ "$(xdotool search --onlyvisible --name '^mozeria$' | wc -l)" -gt 1 ] && break
-    sleep 0.1
-  done
-  xdotool key Down Down Down Down Down Down Return
-}
 node_listed() { pw-cli ls Node 2>/dev/null | grep -q 'node.name = "Mozeria"'; }
 title_is() { [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$1" ]; }
-# Waits up to 10 s for a condition.
-await() {
-  for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
 # Waits up to a second for the node to go.
 node_gone_within_a_second() {
   for _ in $(seq 10); do node_listed || return 0; sleep 0.1; done
   return 1
 }
 start_sharing() {
-  program_start "$work" "$mozeria"
+  program_start "$work" "${without_pipewire[@]}" "$mozeria"
   window_wait "start"
   sleep 0.5
-  choose_share
+  menu_choose 5
   await node_listed || { cat "$work/stderr" >&2; fail "no node"; }
   await title_is "Mozeria (sharing as camera)" || fail "title: $(xdotool getwindowname "$window")"
 }
@@ -68,11 +48,11 @@ case "$case_name" in
     ;;
   off)
     start_sharing
-    choose_share
+    menu_choose 5
     node_gone_within_a_second || fail "the node stayed"
     await title_is "Mozeria" || fail "title: $(xdotool getwindowname "$window")"
     # And on again: the camera comes back.
-    choose_share
+    menu_choose 5
     await node_listed || fail "no node the second time"
     xdotool key Escape
     ends_with 0
@@ -112,10 +92,10 @@ case "$case_name" in
     # A runtime folder where no PipeWire runs.
     export XDG_RUNTIME_DIR=$work/runtime
     mkdir -m 700 "$XDG_RUNTIME_DIR"
-    program_start "$work" "$mozeria"
+    program_start "$work" "${without_pipewire[@]}" "$mozeria"
     window_wait "start"
     sleep 0.5
-    choose_share
+    menu_choose 5
     await grep -qxF "Mozeria: can't share the picture as a camera: PipeWire is not running" "$work/stderr" \
       || { cat "$work/stderr" >&2; fail "no line"; }
     sleep 0.3

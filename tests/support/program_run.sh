@@ -11,6 +11,10 @@
 #                             first; sets pid and dialog (the dialog's window)
 #   window_wait <what>        waits for the window named "Mozeria" to be
 #                             visible while the program runs; sets window
+#   menu_choose <n>           opens the window's menu with a right-click in
+#                             the middle of the window and chooses the n-th
+#                             entry after the platform's "Close" with the
+#                             arrow keys (the separator is not counted)
 # The caller sets work (a scratch folder).
 
 . "$(dirname "${BASH_SOURCE[0]}")/await.sh"
@@ -44,4 +48,17 @@ window_wait() {
 
 program_finish() {
   await_end "$pid" || { wait "$pid" 2>/dev/null; fail "the program did not end"; }
+}
+
+menu_choose() {
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
+  # The popup is one more visible window of the program's.
+  for _ in $(seq 50); do
+    [ "$(xdotool search --onlyvisible --name '^mozeria$' | wc -l)" -gt 1 ] && break
+    sleep 0.1
+  done
+  local keys=(Down)  # onto "Close"
+  for _ in $(seq "$1"); do keys+=(Down); done
+  xdotool key "${keys[@]}" Return
 }

@@ -29,6 +29,10 @@ constexpr guint64 kMostWaiting = 10;
 struct FileSink {
   GstElement* pipeline = nullptr;
   GstElement* source = nullptr;
+  // The pictures' buffers, made once and used again: a new 1.2 MB buffer a
+  // frame is a new mapping whose pages fault in one by one, dearer than
+  // the copy into it.
+  GstBufferPool* pool = nullptr;
   GstBus* bus = nullptr;
   size_t bytes = 0;
   int width = 0;
@@ -57,6 +61,10 @@ void Free(FileSink* f) {
   if (f->pipeline) {
     gst_element_set_state(f->pipeline, GST_STATE_NULL);
     gst_object_unref(f->pipeline);
+  }
+  if (f->pool) {
+    gst_buffer_pool_set_active(f->pool, FALSE);
+    gst_object_unref(f->pool);
   }
   if (f->source) gst_object_unref(f->source);
   if (f->bus) gst_object_unref(f->bus);
@@ -123,6 +131,15 @@ void* Open(const VideoOutSettings& s, char* failure, size_t size) {
     return nullptr;
   }
   f->source = GST_ELEMENT(gst_object_ref(source));
+  // As many as can wait before the encoder, and the one being converted.
+  f->pool = gst_buffer_pool_new();
+  GstStructure* config = gst_buffer_pool_get_config(f->pool);
+  gst_buffer_pool_config_set_params(config, nullptr, (guint)f->bytes, 2, (guint)kMostWaiting + 2);
+  if (!gst_buffer_pool_set_config(f->pool, config) || !gst_buffer_pool_set_active(f->pool, TRUE)) {
+    std::snprintf(failure, size, "the recording's buffers could not be made");
+    Free(f);
+    return nullptr;
+  }
   f->bus = gst_element_get_bus(f->pipeline);
   if (gst_element_set_state(f->pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE ||
       ReadBus(f, 0, false)) {
@@ -138,8 +155,11 @@ int Send(void* sink, const Pixel32* pixels, ptrdiff_t stride, int64_t ptsNs, int
   if (f->ended || ReadBus(f, 0, false)) return device::kSinkEnded;
   if (gst_app_src_get_current_level_buffers(GST_APP_SRC(f->source)) >= kMostWaiting)
     return device::kSinkNoRoom;  // the encoder is behind
-  GstBuffer* buffer = gst_buffer_new_allocate(nullptr, f->bytes, nullptr);
-  if (!buffer) return device::kSinkNoRoom;
+  GstBuffer* buffer = nullptr;
+  GstBufferPoolAcquireParams dontWait{};
+  dontWait.flags = GST_BUFFER_POOL_ACQUIRE_FLAG_DONTWAIT;
+  if (gst_buffer_pool_acquire_buffer(f->pool, &buffer, &dontWait) != GST_FLOW_OK || !buffer)
+    return device::kSinkNoRoom;  // every buffer is still on its way to the encoder
   GstMapInfo map;
   gst_buffer_map(buffer, &map, GST_MAP_WRITE);
   const size_t row = (size_t)f->width * sizeof(Pixel32);
