@@ -169,21 +169,22 @@ void* Open(const VideoOutSettings& s, char* failure, size_t size) {
   c->width = s.width;
   c->height = s.height;
   gst_video_info_init(&c->out);
+  // A failure says why, lets go of the loop if held and frees what was made.
+  bool locked = false;
+  auto failed = [&](const char* why) -> void* {
+    if (locked) pw_thread_loop_unlock(c->loop);
+    std::snprintf(failure, size, "%s", why);
+    Free(c);
+    return nullptr;
+  };
   c->loop = pw_thread_loop_new("mozeria-camera", nullptr);
   c->context = c->loop ? pw_context_new(pw_thread_loop_get_loop(c->loop), nullptr, 0) : nullptr;
-  if (!c->context || pw_thread_loop_start(c->loop) < 0) {
-    std::snprintf(failure, size, "PipeWire's client library could not start (are its modules installed?)");
-    Free(c);
-    return nullptr;
-  }
+  if (!c->context || pw_thread_loop_start(c->loop) < 0)
+    return failed("PipeWire's client library could not start (are its modules installed?)");
   pw_thread_loop_lock(c->loop);
+  locked = true;
   c->core = pw_context_connect(c->context, nullptr, 0);
-  if (!c->core) {
-    pw_thread_loop_unlock(c->loop);
-    std::snprintf(failure, size, "PipeWire is not running");
-    Free(c);
-    return nullptr;
-  }
+  if (!c->core) return failed("PipeWire is not running");
   pw_core_add_listener(c->core, &c->coreListener, &kCoreEvents, c);
 
   pw_properties* props = pw_properties_new(
@@ -191,12 +192,7 @@ void* Open(const VideoOutSettings& s, char* failure, size_t size) {
       PW_KEY_MEDIA_ROLE, "Camera", PW_KEY_NODE_NAME, s.name ? s.name : "Mozeria",
       PW_KEY_NODE_DESCRIPTION, s.description ? s.description : "Mozeria", nullptr);
   c->stream = pw_stream_new(c->core, s.name ? s.name : "Mozeria", props);
-  if (!c->stream) {
-    pw_thread_loop_unlock(c->loop);
-    std::snprintf(failure, size, "PipeWire would not make the camera");
-    Free(c);
-    return nullptr;
-  }
+  if (!c->stream) return failed("PipeWire would not make the camera");
   pw_stream_add_listener(c->stream, &c->streamListener, &kStreamEvents, c);
 
   // One format a param, in the order of preference, rather than one param
@@ -232,12 +228,8 @@ void* Open(const VideoOutSettings& s, char* failure, size_t size) {
   }
   const bool listed = connected >= 0 && !c->ended &&
                       (c->state == PW_STREAM_STATE_PAUSED || c->state == PW_STREAM_STATE_STREAMING);
-  if (!listed) std::snprintf(failure, size, "%s", c->ended ? c->failure : "PipeWire did not list the camera");
+  if (!listed) return failed(c->ended ? c->failure : "PipeWire did not list the camera");
   pw_thread_loop_unlock(c->loop);
-  if (!listed) {
-    Free(c);
-    return nullptr;
-  }
   return c;
 }
 
