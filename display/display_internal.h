@@ -9,5 +9,8 @@ extern DisplayState displayState;
 // picture" writes. Null before the first update and after close.
 extern const Pixel32* displayPicture;
 
+// A new window shows its opening title (display_show_state.cpp).
+void DisplayForgetShownTitle();
+
 // Stretches the whole offscreen surface onto the window's client area.
 void DisplayPresent();

@@ -52,6 +52,7 @@ int OpenWindowed(DisplayState& s, const char* title) {
 
   s.systemMenu = GetSystemMenu(s.window, FALSE);
   DisplayMenuAppend(s.systemMenu);
+  DisplayForgetShownTitle();
   s.outerWidth = outerWidth;
   s.outerHeight = outerHeight;
 

@@ -9,21 +9,19 @@
 
 namespace {
 
-// The title last given to `titled`; a new window starts with its opening one.
-HWND titled = nullptr;
+// The title last given to the window; empty: its opening title.
 char shownTitle[128] = "";
 
 }  // namespace
+
+void DisplayForgetShownTitle() { shownTitle[0] = '\0'; }
 
 void DisplayShowState(const char* state) {
   const DisplayState& s = displayState;
   if (!s.window || !s.systemMenu) return;
   DisplayMenuRefresh(s.systemMenu);
   const char* opening = s.windowClass.lpszClassName ? s.windowClass.lpszClassName : "";
-  if (titled != s.window) {
-    titled = s.window;
-    std::snprintf(shownTitle, sizeof shownTitle, "%s", opening);
-  }
+  if (!shownTitle[0]) std::snprintf(shownTitle, sizeof shownTitle, "%s", opening);
   char title[sizeof shownTitle];
   if (state && state[0])
     std::snprintf(title, sizeof title, "%s (%s)", opening, state);

@@ -25,8 +25,8 @@ TEST_F(ShowStateTest, TitleFollowsTheStateAndChangesOnlyWhenItDoes) {
   } cases[] = {
       {"sharing as camera", "Mozeria (sharing as camera)"},
       {"recording 0:00", "Mozeria (recording 0:00)"},
-      {"sharing as camera, recording 1:05", "Mozeria (sharing as camera, recording 1:05)"},
       {"", "Mozeria"},
+      {"sharing as camera, recording 1:05", "Mozeria (sharing as camera, recording 1:05)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.state);
@@ -38,13 +38,14 @@ TEST_F(ShowStateTest, TitleFollowsTheStateAndChangesOnlyWhenItDoes) {
   }
   DisplayClose();
 
-  // A new window starts from its opening title again.
+  // A new window (closed with a state in its title) starts from its
+  // opening title again, and is given the state anew.
   ASSERT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 1);
   from = sim::CallCount();
   DisplayShowState("");
   EXPECT_EQ(CountFrom(from, "SetWindowTextA"), 0);
-  DisplayShowState("sharing as camera");
-  EXPECT_STREQ(sim::ViewWindow(State().window).title, "Mozeria (sharing as camera)");
+  DisplayShowState("sharing as camera, recording 1:05");
+  EXPECT_STREQ(sim::ViewWindow(State().window).title, "Mozeria (sharing as camera, recording 1:05)");
 }
 
 // A title the platform refused is given again at the next pass; before any
