@@ -44,6 +44,7 @@ struct VideoOut {
 namespace {
 
 constexpr int kMaxOutlets = 4;
+constexpr int64_t kLeastStepNs = 1000000;
 std::mutex outletsLock;
 VideoOut* outlets[kMaxOutlets];
 char openFailure[200] = "";
@@ -105,7 +106,11 @@ void Run(VideoOut* o) {
       if (o->baseNs < 0) o->baseNs = ptsNs;
       ptsNs -= o->baseNs;
     }
-    if (ptsNs <= o->lastPtsNs) ptsNs = o->lastPtsNs + 1000000;  // never back in time
+    // Never back in time, and never within a millisecond of the picture
+    // before: a WebM file keeps times in milliseconds, and two pictures of
+    // one millisecond (a repeat, then the late frame it stood in for) would
+    // be two frames at the same time.
+    if (o->lastPtsNs >= 0 && ptsNs < o->lastPtsNs + kLeastStepNs) ptsNs = o->lastPtsNs + kLeastStepNs;
     o->lastPtsNs = ptsNs;
     const Pixel32* picture = o->pictures[o->sending].data();
     hold.unlock();

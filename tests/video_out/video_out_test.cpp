@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/frame_signal.h"
 #include "platform/video_out.h"
 #include "sim/sim.h"
 #include "sim/video_out_sim.h"
@@ -113,6 +114,32 @@ TEST_F(VideoOutTest, PicturesGoOutInOrderWithRisingTimes) {
     EXPECT_EQ(r.dropped, 0u);
     EXPECT_TRUE(sim::VideoSinkAt(0).closed);
     EXPECT_EQ(sim::VideoSinkAt(0).finishMs, 1234);
+  }
+}
+
+// However close together the camera frames behind two pictures arrived (a
+// repeat, then the late frame it stood in for), each goes out at least a
+// millisecond after the one before, the finest time a WebM file keeps.
+TEST_F(VideoOutTest, PicturesAreAtLeastAMillisecondApart) {
+  for (int kind : {kVideoOutCamera, kVideoOutFile}) {
+    SCOPED_TRACE(kind);
+    sim::VideoSinkReset();
+    const VideoOutSettings s = Settings(kind, 1);
+    VideoOut* out = VideoOutOpen(&s);
+    ASSERT_NE(out, nullptr);
+    sim::VideoSinkHold(true);
+    const int64_t arrived = FrameSignalNowNs();
+    std::vector<Pixel32> first = Picture(1), second = Picture(2);
+    FrameSignalTaken(1001, arrived);
+    ASSERT_TRUE(VideoOutPush(out, first.data(), kWidth));
+    ASSERT_TRUE(Eventually([] { return sim::VideoSinkSendsHeld() == 1; }));  // taken, not replaced
+    FrameSignalTaken(1002, arrived + 100000);  // 0.1 ms later
+    ASSERT_TRUE(VideoOutPush(out, second.data(), kWidth));
+    sim::VideoSinkHold(false);
+    ASSERT_TRUE(Eventually([] { return Sent() == 2; }));
+    const sim::VideoSinkView v = sim::VideoSinkAt(0);
+    EXPECT_GE(v.sent[1].ptsNs - v.sent[0].ptsNs, 1000000);
+    VideoOutClose(out, 0);
   }
 }
 
