@@ -151,7 +151,9 @@ TEST_F(AppOutputTest, RecordingRecordsTheMosaicAsShownAndSaysTheFileAtBothEnds) 
   Choose("Stop recording");
   const std::string stopped = testing::internal::GetCapturedStdout();
   EXPECT_EQ(stopped.rfind("Mozeria: recorded 0:0", 0), 0u) << stopped;
-  EXPECT_NE(stopped.find(" into \"" + file + "\"\n"), std::string::npos) << stopped;
+  // (and ", 1 frame dropped" after it where a busy machine kept the
+  // outlet's thread from the one picture before the next)
+  EXPECT_NE(stopped.find(" into \"" + file + "\""), std::string::npos) << stopped;
   EXPECT_TRUE(sim::VideoSinkAt(0).closed);
   EXPECT_EQ(sim::VideoSinkAt(0).finishMs, kOutputFinishMs);
   EXPECT_NE(Entry("Start recording"), nullptr);
