@@ -73,7 +73,7 @@ case "$case_name" in
     ;;
   save)
     # "Save picture" from the window's menu (right-click, then the keyboard:
-    # the fifth entry, after the separator) writes the mosaic into the
+    # the sixth entry, after the separator) writes the mosaic into the
     # user's pictures folder, made for it, and names the file on stdout.
     export HOME=$work/home
     unset XDG_CONFIG_HOME
@@ -88,7 +88,7 @@ case "$case_name" in
       [ "$(xdotool search --onlyvisible --name '^mozeria$' | wc -l)" -gt 1 ] && break
       sleep 0.1
     done
-    xdotool key Down Down Down Down Down Return
+    xdotool key Down Down Down Down Down Down Return
     for _ in $(seq 50); do
       grep -q "^Mozeria: saved" "$work/stdout" && break
       sleep 0.1

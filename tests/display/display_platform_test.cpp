@@ -137,7 +137,7 @@ TEST_F(PlatformTest, ContextMenuBringsUpTheSystemMenuOfAWindowThatHasOne) {
   EXPECT_EQ(popup.window, State().window);
   EXPECT_EQ(popup.x, 30);
   EXPECT_EQ(popup.y, 40);
-  EXPECT_EQ(popup.entries, 6);  // "Close", three zooms, a separator, "Save picture"
+  EXPECT_EQ(popup.entries, 7);  // "Close", three zooms, "Full screen", a separator, "Save picture"
 
   const HWND popupWindow = MakeWindow(WS_POPUP);  // no WS_SYSMENU, no menu
   EXPECT_EQ(GetSystemMenu(popupWindow, FALSE), nullptr);

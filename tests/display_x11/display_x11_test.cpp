@@ -178,11 +178,12 @@ class X11Display : public ::testing::Test {
   }
 
   // Clicks the menu's entry number `entry` (0 is the platform's own "Close",
-  // 4 "Save picture"; the separator is not counted) once the menu is drawn.
+  // 4 "Full screen", 5 "Save picture"; the separator is not counted) once the
+  // menu is drawn.
   void ClickEntry(const RECT& menu, size_t entry) {
     std::vector<int> centres;
-    UpdateUntil([&] { return (centres = EntryCentres(menu)).size() == 5; });
-    ASSERT_EQ(centres.size(), 5u) << "Close, three zooms and Save picture";
+    UpdateUntil([&] { return (centres = EntryCentres(menu)).size() == 6; });
+    ASSERT_EQ(centres.size(), 6u) << "Close, three zooms, Full screen and Save picture";
     Xdotool("mousemove " + std::to_string((menu.left + menu.right) / 2) + " " +
             std::to_string(centres[entry]) + " click 1");
   }
@@ -278,7 +279,7 @@ TEST_F(Depth24, SavePictureChosenFromTheMenuWritesThePicture) {
   UpdateFor(0.3);
   RECT menu{};
   ASSERT_TRUE(OpenMenuByClick(&menu));
-  ClickEntry(menu, 4);
+  ClickEntry(menu, 5);
   ASSERT_TRUE(UpdateUntil([&] { return !SavedPictures(pictures).empty(); }));
   int width = 0, height = 0;
   const std::vector<Pixel32> saved = ReadPng(pictures + "/" + SavedPictures(pictures)[0], &width, &height);
