@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "device.h"
 #include "dsvl_frame_pool.h"
@@ -211,13 +213,16 @@ void ResetKeys();
 // ============================================================================
 // What the core's camera library offers devices: the target a capture
 // delivers its frames into, which is the source's pool once
-// EnableMemoryBuffer has made it.
+// EnableMemoryBuffer has made it; the reports of the machine's cameras and
+// of a capture's end, on which the core's rules act (core/dsvl_cameras.h,
+// core/dsvl_reconnect.h); and what the simulated device needs of them.
 struct FrameTarget {
   std::atomic<FramePool*> pool{nullptr};
 };
 
 namespace core {
 
+// ---- Frames ----------------------------------------------------------------------
 // Copies a top-down frame (rows `strideBytes` apart; negative for a frame
 // stored bottom-up, from its top row) into the target's pool, as
 // FramePoolDeliver does, and raises the frame signal for a frame stored
@@ -229,5 +234,35 @@ FrameDelivery CaptureDeliver(FrameTarget* target, const uint8_t* topDown, ptrdif
 // Buffers of the target's pool checked out and not yet checked in (0 before
 // the pool exists).
 int CaptureCheckedOut(FrameTarget* target);
+
+// ---- Reports from the device: the machine's cameras --------------------------------
+// A camera is there, found by device::CameraWatchStart or plugged in later:
+// the core now holds one reference to `camera` and gives it back with
+// device::CameraRelease. `name` is as the camera calls itself, `path` its
+// device path ("" without one), `modes` every mode it offers in a format
+// the device can deliver, whatever its size (CameraMode::camera is not
+// read). A handle listed already is the same listing: its reference goes
+// back at once. From any thread.
+void CameraListed(device::CameraDevice* camera, const std::string& name, const std::string& path,
+                  const std::vector<CameraMode>& modes);
+// The camera was pulled out; the device keeps its own reference.
+void CameraRemoved(device::CameraDevice* camera);
+
+// ---- Reports from the device: a capture ---------------------------------------------
+// The capture stopped delivering (an error, the end of its stream, its
+// camera gone), with the device's words for why; see device::CapturePlay.
+// From any thread; the core never calls the device from inside it.
+void CaptureEnded(device::CaptureSource* capture, const std::string& reason);
+
+// ---- For the simulated device ---------------------------------------------------------
+// The document of the last build that understood it and was not made to
+// fail (empty before); as much of it as fits 511 bytes.
+const char* CameraLastDocument();
+// Waits until the core has acted on every report made so far (the user
+// told, the camera let go or tried again).
+void CameraWatchSettle();
+// Forgets every camera listed and every capture watched, without telling
+// the device (the simulated platform's reset, which forgets its own side).
+void ResetCameras();
 
 }  // namespace core

@@ -6,8 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
-#include "dsvl_config.h"
+#include "dsvl_modes.h"
 #include "platform/ddraw.h"
 #include "platform/win32.h"
 
@@ -254,31 +256,58 @@ bool KeyboardReadEvents();
 // ============================================================================
 // Camera
 // ============================================================================
-// What a device owes the core's camera library (core/dsvl_source.cpp): a
-// capture source. It is built for a configuration, run, and from then on
-// delivers frames into the source's pool (core::CaptureDeliver), which
-// raises the frame signal (core/frame_signal.h).
+// What a device owes the core's camera library (core/dsvl_*.cpp): mechanism
+// only. It lists the machine's cameras and tells of them coming and going,
+// shows the format dialog, and opens, plays and closes a capture that
+// delivers frames into a source's pool (core::CaptureDeliver, which raises
+// the frame signal, core/frame_signal.h). What it finds out it reports
+// (core.h); which camera and mode to take, what the user is told and when a
+// camera that stopped is tried again are the core's rules.
 namespace device {
 
-struct CaptureSource;  // the device's own; never destroyed
+struct CameraDevice;   // the device's handle of one camera it listed
+struct CaptureSource;  // one capture opened by the device
 
+// ---- The machine's cameras --------------------------------------------------------
+// Starts watching the machine's cameras: each one there now is reported
+// (core::CameraListed) before this returns, and from then on each one
+// plugged in or pulled out (core::CameraListed, core::CameraRemoved), from
+// whatever thread the device learns it on. False when the device has no
+// camera system to ask. Called by the thread that sets sources up, as is
+// CameraWatchStop, which ends the reports before it returns.
+bool CameraWatchStart();
+void CameraWatchStop();
+// Gives back the reference the core was handed with a listing.
+void CameraRelease(CameraDevice* camera);
+
+// ---- The format dialog --------------------------------------------------------------
+// Shows the lines as one list with `preselected` chosen and waits for the
+// user: the index of the line chosen, or -1 when the dialog is cancelled,
+// closed or cannot be shown. On the thread that builds the capture.
+int FormatDialogRun(const std::vector<std::string>& lines, int preselected);
+
+// ---- A capture ------------------------------------------------------------------------
 struct CaptureFormat {
   int32_t width, height;  // of every frame delivered
   double framesPerSecond;
 };
 
-// Builds the capture that `config` asks for (read from `document`): picks the
-// camera and its mode, the user choosing them in the format dialog when the
-// configuration says so, and makes it ready to run, to deliver into `target`.
-// S_OK with *source and *format set; DSVL_E_CANCELLED when the user cancelled
-// the dialog; DSVL_E_CAMERA_REPORTED when the camera would not open and the
-// user has been told why; E_FAIL otherwise.
-HRESULT CaptureBuild(const char* document, const DsvlConfig& config, FrameTarget* target,
-                     CaptureSource** source, CaptureFormat* format);
-
-// Starts the frames flowing. S_OK, or DSVL_E_CAMERA_REPORTED when the camera
-// would not start and the user has been told why.
-HRESULT CaptureRun(CaptureSource* source);
+// Opens a capture of `mode` from `camera` (null: the test pattern) that
+// will deliver into `target`, as far as opening the camera: no frames yet.
+// Sets *format to what its frames will be. Null, with the device's words
+// for why in *reason, when it cannot.
+CaptureSource* CaptureOpen(CameraDevice* camera, const CameraMode& mode, FrameTarget* target,
+                           CaptureFormat* format, std::string* reason);
+// Starts the frames and waits until the first one has arrived, the start
+// failed, or a few seconds passed (a slow camera then delivers when it
+// can). False, with the device's words for why, when it failed: nothing is
+// delivered and the capture is only to be closed. After a true result the
+// capture's end (an error, the end of its stream, unplugged) is reported
+// once (core::CaptureEnded), from any thread; never before.
+bool CapturePlay(CaptureSource* capture, std::string* reason);
+// Stops the capture and lets go of everything it holds, the camera too. No
+// report names the capture once this returns. Never from a report's thread.
+void CaptureClose(CaptureSource* capture);
 
 // What a camera call returns that the device fails on purpose (CallFails).
 HRESULT CaptureFailure();

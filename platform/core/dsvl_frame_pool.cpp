@@ -42,13 +42,18 @@ FramePool* FramePoolCreate(int32_t width, int32_t height, int clients, int buffe
   return pool;
 }
 
-void FramePoolCopyReversed(uint32_t* bottomUp, const uint8_t* topDown, ptrdiff_t strideBytes,
-                           int32_t width, int32_t height) {
+namespace {
+
+// The copy at the heart of a delivery, rows reversed; a plain loop over rows.
+void CopyReversed(uint32_t* bottomUp, const uint8_t* topDown, ptrdiff_t strideBytes,
+                  int32_t width, int32_t height) {
   size_t rowBytes = (size_t)width * sizeof(uint32_t);
   for (int32_t r = 0; r < height; ++r)
     std::memcpy(bottomUp + (size_t)(height - 1 - r) * (size_t)width, topDown + r * strideBytes,
                 rowBytes);
 }
+
+}  // namespace
 
 FrameDelivery FramePoolDeliver(FramePool* pool, const uint8_t* topDown, ptrdiff_t strideBytes,
                                int32_t width, int32_t height) {
@@ -77,8 +82,7 @@ FrameDelivery FramePoolDeliver(FramePool* pool, const uint8_t* topDown, ptrdiff_
 
   // Outside the lock: nobody can check this buffer out while it is written.
   size_t frameWords = (size_t)width * (size_t)height;
-  FramePoolCopyReversed(pool->storage + (size_t)target * frameWords, topDown, strideBytes, width,
-                        height);
+  CopyReversed(pool->storage + (size_t)target * frameWords, topDown, strideBytes, width, height);
 
   {
     std::lock_guard<std::mutex> guard(pool->lock);
@@ -112,15 +116,6 @@ bool FramePoolCheckout(FramePool* pool, FramePoolHandle* handle, const uint32_t*
   return true;
 }
 
-int64_t FramePoolArrival(FramePool* pool, const FramePoolHandle& handle) {
-  if (handle.tag != kFramePoolHandleTag) return 0;
-  std::lock_guard<std::mutex> guard(pool->lock);
-  if (handle.ticket >= (uint32_t)pool->clientLimit) return 0;
-  const FramePoolTicket& t = pool->tickets[handle.ticket];
-  if (t.buffer < 0 || t.generation != handle.generation) return 0;
-  return pool->arrivedAt[t.buffer];
-}
-
 bool FramePoolCheckin(FramePool* pool, const FramePoolHandle& handle) {
   if (handle.tag != kFramePoolHandleTag) return false;
   std::lock_guard<std::mutex> guard(pool->lock);
@@ -142,11 +137,6 @@ bool FramePoolWait(FramePool* pool, uint64_t* lastSeen, int32_t timeoutMs) {
   }
   *lastSeen = pool->sequence;
   return true;
-}
-
-uint64_t FramePoolDropped(FramePool* pool) {
-  std::lock_guard<std::mutex> guard(pool->lock);
-  return pool->dropped;
 }
 
 int FramePoolCheckedOut(FramePool* pool) {

@@ -66,12 +66,9 @@ FrameDelivery FramePoolDeliver(FramePool* pool, const uint8_t* topDown, ptrdiff_
 // Hands out the newest frame: false before the first frame or while
 // clientLimit buffers are checked out. `sampleNumber` (may be null) gets the
 // frame's number, counted from 1; `arrivedNs` (may be null) when it was
-// published, as FramePoolArrival tells.
+// published (FrameSignalNowNs).
 bool FramePoolCheckout(FramePool* pool, FramePoolHandle* handle, const uint32_t** pixels,
                        uint64_t* sampleNumber, int64_t* arrivedNs = nullptr);
-// When the frame a handle holds was published (FrameSignalNowNs);
-// 0 for a handle that is not checked out.
-int64_t FramePoolArrival(FramePool* pool, const FramePoolHandle& handle);
 // False for a handle that is not checked out (never was, or already returned).
 bool FramePoolCheckin(FramePool* pool, const FramePoolHandle& handle);
 
@@ -79,12 +76,5 @@ bool FramePoolCheckin(FramePool* pool, const FramePoolHandle& handle);
 // limit), then sets *lastSeen to the newest frame's number. False on timeout.
 bool FramePoolWait(FramePool* pool, uint64_t* lastSeen, int32_t timeoutMs);
 
-// Frames dropped so far because every buffer was held.
-uint64_t FramePoolDropped(FramePool* pool);
-
 // Checkouts outstanding.
 int FramePoolCheckedOut(FramePool* pool);
-
-// The copy at the heart of a delivery, rows reversed; a plain loop over rows.
-void FramePoolCopyReversed(uint32_t* bottomUp, const uint8_t* topDown, ptrdiff_t strideBytes,
-                           int32_t width, int32_t height);

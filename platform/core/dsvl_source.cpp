@@ -1,6 +1,8 @@
-// DSVL_VideoSource: the configuration is read here and the device builds and
-// runs the capture (core/device.h), which delivers each frame into the
-// source's pool; checkout, check-in and waiting work on the pool alone.
+// DSVL_VideoSource: the configuration is read here, the camera and mode are
+// chosen from the cameras the device lists (dsvl_cameras.h), and the device
+// opens and plays that capture, which delivers each frame into the source's
+// pool and is watched from then on (dsvl_reconnect.h); checkout, check-in
+// and waiting work on the pool alone.
 //
 // The process may end while other threads wait inside a source, so nothing
 // here is ever destroyed: sources and pools are allocated once and left to
@@ -9,16 +11,19 @@
 
 #include "core.h"
 #include "device.h"
+#include "dsvl_cameras.h"
 #include "dsvl_config.h"
+#include "dsvl_reconnect.h"
 #include "frame_signal.h"
 #include "platform/dsvl.h"
 
 struct DSVL_VideoSource::Impl {
   bool built = false;
   bool running = false;
+  bool refused = false;  // Run failed: the capture would not start
   device::CaptureFormat format = {0, 0, 0};
   FrameTarget target;  // its pool is made before the capture runs
-  device::CaptureSource* capture = nullptr;
+  CaptureWatch* watch = nullptr;
 };
 
 namespace {
@@ -30,6 +35,9 @@ struct SeenSample {
 };
 thread_local SeenSample seen = {nullptr, 0};
 
+// Builds run on the thread that sets sources up; so is the view read.
+char lastDocument[512] = "";
+
 }  // namespace
 
 FrameDelivery core::CaptureDeliver(FrameTarget* target, const uint8_t* topDown,
@@ -40,6 +48,8 @@ FrameDelivery core::CaptureDeliver(FrameTarget* target, const uint8_t* topDown,
   if (delivery == kFrameStored) FrameSignalArrived();  // wakes a display waiting for it
   return delivery;
 }
+
+const char* core::CameraLastDocument() { return lastDocument; }
 
 int core::CaptureCheckedOut(FrameTarget* target) {
   FramePool* pool = target->pool.load(std::memory_order_acquire);
@@ -53,9 +63,24 @@ HRESULT DSVL_VideoSource::BuildGraphFromXMLString(const char* xml) {
   if (device::CallFails("BuildGraphFromXMLString")) return device::CaptureFailure();
   DsvlConfig config;
   if (impl->built || !DsvlParseConfig(xml, &config)) return E_FAIL;
-  const HRESULT result =
-      device::CaptureBuild(xml, config, &impl->target, &impl->capture, &impl->format);
-  if (FAILED(result)) return result;
+  std::strncpy(lastDocument, xml, sizeof lastDocument - 1);
+  if (!CameraListHold()) return E_FAIL;
+  CameraChoice choice = ChooseCamera(config.showFormatDialog);
+  if (choice.cancelled) {
+    CameraListLetGo();
+    return DSVL_E_CANCELLED;
+  }
+  std::string reason;
+  device::CaptureSource* capture = device::CaptureOpen(
+      choice.camera ? choice.camera->handle : nullptr, choice.mode, &impl->target, &impl->format,
+      &reason);
+  // Only a camera's capture keeps the list, to see the camera come back.
+  if (!capture || !choice.camera) CameraListLetGo();
+  if (!capture) {
+    SayCameraNotStarted(choice.mode.cameraName, reason);
+    return DSVL_E_CAMERA_REPORTED;
+  }
+  impl->watch = CaptureWatchMake(choice.camera, choice.mode, &impl->target, capture);
   impl->built = true;
   return S_OK;
 }
@@ -91,9 +116,11 @@ HRESULT DSVL_VideoSource::EnableMemoryBuffer(uint32_t maxClients, uint32_t buffe
 HRESULT DSVL_VideoSource::Run() {
   device::TraceCall("Run");
   if (device::CallFails("Run")) return device::CaptureFailure();
-  if (!impl->built || impl->running) return E_FAIL;
-  const HRESULT result = device::CaptureRun(impl->capture);
-  if (FAILED(result)) return result;
+  if (!impl->built || impl->running || impl->refused) return E_FAIL;
+  if (!CaptureWatchRun(impl->watch)) {
+    impl->refused = true;  // its capture is closed
+    return DSVL_E_CAMERA_REPORTED;
+  }
   impl->running = true;
   return S_OK;
 }

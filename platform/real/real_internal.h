@@ -7,15 +7,12 @@
 #include <SDL.h>
 #include <gst/gst.h>
 
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "core/core.h"
 #include "core/present_policy.h"
-#include "core/dsvl_modes.h"
 #include "platform/ddraw.h"
 #include "platform/win32.h"
 
@@ -32,6 +29,10 @@ namespace real {
 // Sets the calling thread's last error to `code`; FormatMessageA then gives
 // `text` for that code until another text is set.
 void SetLastErrorText(DWORD code, const char* text);
+
+// Ends the process by `signal`, its default action unblocked (so whoever
+// waits for it sees it ended by that signal), after flushing the streams.
+[[noreturn]] void EndBySignal(int signal);
 
 }  // namespace real
 
@@ -195,20 +196,16 @@ void PresentStatsSent(bool distinct);
 // ============================================================================
 // Camera: GStreamer cameras and pipelines
 // ============================================================================
-// The camera device's GStreamer side: the machine's cameras and their modes,
-// and the capture pipeline that feeds the source's pool.
-// Every mode of every video source on the machine (GstDeviceMonitor,
-// "Video/Source"), as offered, unfiltered. `devices` receives one reference
-// per camera, indexed by CameraMode::camera.
-std::vector<CameraMode> ListCameraModes(std::vector<GstDevice*>* devices);
+// The camera device's GStreamer side (the device functions of core/device.h
+// are defined in camera/): what a camera offers, and the pipeline that feeds
+// a source's pool.
+
+// Every mode `device` offers in a format the pipeline can deliver (raw
+// formats, MJPEG), at any size, unfiltered; CameraMode::camera is -1.
+std::vector<CameraMode> CameraModesOf(GstDevice* device);
 
 // The camera's device path ("device.path", e.g. /dev/video0); empty if none.
 std::string CameraDevicePath(GstDevice* device);
-
-// Whether `device` is the camera called `name` at `path`: the same path (when
-// there is one), or the same name, since a camera plugged in again may get
-// another path.
-bool IsSameCamera(GstDevice* device, const std::string& name, const std::string& path);
 
 // The test pattern's source: SMPTE colour bars, live.
 GstElement* CreateTestPatternSource();
@@ -223,66 +220,8 @@ GstElement* CreateTestPatternSource();
 GstElement* CreateCapturePipeline(GstElement* source, const CameraMode& mode, FrameTarget* target,
                                   std::string* failure = nullptr);
 
-// ============================================================================
-// Camera: one capture
-// ============================================================================
-// One camera being captured, over GStreamer: its pipeline, watched on its
-// bus (an error or end of stream ends the capture), and, once it has ended,
-// the machine's device list watched for the camera coming back, whereupon
-// capture resumes in the same mode into the same pool. Whatever the user must
-// know is said on standard error, one line each, naming the camera.
-//
-// Nothing here is ever destroyed: the process may end while these threads wait.
-struct CameraCapture {
-  // Set before the first pipeline is made; only read afterwards.
-  std::string name;  // the camera as it calls itself
-  std::string path;  // its device path, empty when it has none
-  CameraMode mode;
-  FrameTarget* target = nullptr;
-
-  std::mutex lock;
-  std::condition_variable changed;
-  GstElement* pipeline = nullptr;  // the latest; replaced only by whoever starts the capture
-  unsigned generation = 0;         // counts pipelines: messages of an older one are ignored
-  bool ended = false;              // the latest pipeline posted an error or end of stream
-  std::string reason;              // GStreamer's words for it
-  bool told = false;               // the user has heard of the end
-  GstDevice* returned = nullptr;   // the camera, announced again after the end
-};
-
-// A new pipeline capturing `source` (taken over, may be null) in c->mode,
-// watched on its bus and brought to READY, which opens a camera. False with
-// GStreamer's reason when that fails; the pipeline is then stopped.
-bool CaptureOpen(CameraCapture* c, GstElement* source, std::string* reason);
-
-// Sets the latest pipeline playing and waits until it plays (its first frame
-// has arrived), fails, or five seconds pass; a camera still starting after
-// that is left to deliver when it can. False with GStreamer's reason when it
-// failed; the pipeline is then stopped.
-bool CapturePlay(CameraCapture* c, std::string* reason);
-
-// From now on, on a thread of its own: says when the capture ends (the last
-// frame stays in the pool) and lets the camera go. With `watchForReturn`,
-// when the camera is listed again afterwards (same device path, or same
-// name), the capture resumes in the same mode and says so.
-void CaptureWatch(CameraCapture* c, bool watchForReturn);
-
-// The lines the user reads.
-void ReportCameraNotStarted(const std::string& name, const std::string& reason);
-void ReportCameraStopped(const std::string& name, const std::string& reason);
-void ReportCameraBack(const std::string& name);
-
-// ============================================================================
-// Camera: the format dialog
-// ============================================================================
-// The camera library's format dialog: a list of capture modes, OK and Cancel.
+// The format dialog's title (device::FormatDialogRun, over GTK).
 constexpr const char* kFormatDialogTitle = "Camera format";
-
-// Shows the lines as one list with `preselected` chosen and waits for the
-// user. Returns the index of the line chosen with OK (or by activating it with
-// Enter or a double click); -1 when the dialog is cancelled, closed, or cannot
-// be shown (no display).
-int FormatDialogRun(const std::vector<std::string>& lines, int preselected);
 
 // ============================================================================
 // Desktop: GTK

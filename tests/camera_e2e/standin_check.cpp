@@ -28,6 +28,7 @@
 #include "mosaic/mosaic.h"
 #include "mosaic/mosaic_reference.h"
 #include "camera/camera_crop.h"
+#include "real_camera_support.h"
 #include "real/real_internal.h"
 #include "image/image_table.h"
 #include "image/jpeg_loader.h"

@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
       "Front \u2014 MJPG 640 \u00D7 480 @ 30 fps",
       "Test pattern \u2014 320 \u00D7 240 @ 30 fps",
   };
-  int chosen = FormatDialogRun(lines, argc > 1 ? std::atoi(argv[1]) : 0);
+  int chosen = device::FormatDialogRun(lines, argc > 1 ? std::atoi(argv[1]) : 0);
   std::printf("%d\n", chosen);
   return 0;
 }

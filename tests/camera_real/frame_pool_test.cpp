@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/dsvl_frame_pool.h"
+#include "frame_pool_probe.h"
 
 namespace {
 

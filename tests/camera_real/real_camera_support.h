@@ -1,12 +1,34 @@
-// Shared by the tests of the real camera library: whether this machine has a
-// camera (then the library would show its format dialog instead of the test
-// pattern these tests expect), and the test pattern's known colours.
+// Shared by the tests of the real camera library: the machine's cameras and
+// their modes as the device reads them, whether this machine has a camera
+// (then the library would show its format dialog instead of the test pattern
+// these tests expect), and the test pattern's known colours.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "real/real_internal.h"
+
+// Every mode of every video source on the machine, as the device reads them
+// (unfiltered), through a device monitor of the test's own. `devices`
+// receives one reference per camera with a mode, indexed by
+// CameraMode::camera.
+inline std::vector<CameraMode> ListCameraModes(std::vector<GstDevice*>* devices) {
+  std::vector<CameraMode> modes;
+  GstDeviceMonitor* monitor = gst_device_monitor_new();
+  gst_device_monitor_add_filter(monitor, "Video/Source", nullptr);
+  GList* found = gst_device_monitor_get_devices(monitor);
+  for (GList* l = found; l; l = l->next) {
+    std::vector<CameraMode> offered = CameraModesOf(GST_DEVICE(l->data));
+    if (offered.empty()) continue;
+    for (CameraMode& m : offered) m.camera = (int)devices->size();
+    modes.insert(modes.end(), offered.begin(), offered.end());
+    devices->push_back(GST_DEVICE(gst_object_ref(l->data)));
+  }
+  g_list_free_full(found, gst_object_unref);
+  gst_object_unref(monitor);
+  return modes;
+}
 
 inline bool MachineHasCamera() {
   if (!gst_init_check(nullptr, nullptr, nullptr)) return false;

@@ -2,10 +2,15 @@
 // our test plugin, loaded by main below): what the device monitor
 // lists, which modes are offered in which order, that every offered mode
 // delivers its camera's picture, and what the library does and says when a
-// camera is busy, ends, or is unplugged and comes back. Each test runs in a
-// process of its own, as the program would: a started device monitor keeps
-// the cameras it was shown.
+// camera is busy, ends, or is unplugged and comes back, once or a hundred
+// times. Each test runs in a process of its own, as the program would: a
+// started device monitor keeps the cameras it was shown.
+#include <dirent.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -54,17 +59,17 @@ std::string Name(GstDevice* device) {
   return text;
 }
 
-// The first frame a pipeline of `mode` from `source` delivers, top-down;
+// The first frame a capture of `mode` from `camera` delivers, top-down;
 // empty with `failure` set when it will not start.
-std::vector<uint32_t> CaptureOne(GstElement* source, const CameraMode& mode, std::string* failure) {
-  CameraCapture capture;  // no watch: destroyed with the test
+std::vector<uint32_t> CaptureOne(GstDevice* camera, const CameraMode& mode, std::string* failure) {
   FrameTarget target;
   FramePool* pool = FramePoolCreate(mode.width, mode.height, 1, 2);
   target.pool = pool;
-  capture.mode = mode;
-  capture.target = &target;
+  device::CaptureFormat format;
+  device::CaptureSource* capture = device::CaptureOpen(
+      reinterpret_cast<device::CameraDevice*>(camera), mode, &target, &format, failure);
   std::vector<uint32_t> frame;
-  if (CaptureOpen(&capture, source, failure) && CapturePlay(&capture, failure)) {
+  if (capture && device::CapturePlay(capture, failure)) {
     uint64_t seen = 0;
     FramePoolHandle handle;
     const uint32_t* words;
@@ -75,10 +80,7 @@ std::vector<uint32_t> CaptureOne(GstElement* source, const CameraMode& mode, std
       FramePoolCheckin(pool, handle);
     }
   }
-  if (capture.pipeline) {
-    gst_element_set_state(capture.pipeline, GST_STATE_NULL);
-    gst_object_unref(capture.pipeline);
-  }
+  if (capture) device::CaptureClose(capture);
   return frame;
 }
 
@@ -160,8 +162,7 @@ TEST_F(StandinCameras, EveryOfferedModeDeliversItsPicture) {
     SCOPED_TRACE(CameraModeLabel(m));
     std::string failure;
     char letter = m.cameraName.back();
-    std::vector<uint32_t> frame =
-        CaptureOne(gst_device_create_element(devices[m.camera], nullptr), m, &failure);
+    std::vector<uint32_t> frame = CaptureOne(devices[m.camera], m, &failure);
     if (letter == 'D') {
       EXPECT_TRUE(frame.empty());
       EXPECT_EQ(failure, "Device is busy");
@@ -291,6 +292,94 @@ TEST_F(StandinCameras, UnpluggedCameraResumesWhenItComesBack) {
   ASSERT_GE(s->GetCurrentMediaFormat(&w, &h, nullptr, nullptr), 0);
   EXPECT_EQ(w, 320);
   EXPECT_EQ(h, 240);
+}
+
+// What the process holds: its open files, and its resident memory.
+int OpenFiles() {
+  int n = 0;
+  if (DIR* dir = opendir("/proc/self/fd")) {
+    while (dirent* entry = readdir(dir)) n += entry->d_name[0] != '.';
+    closedir(dir);
+  }
+  return n - 1;  // the listing's own
+}
+long ResidentBytes() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * sysconf(_SC_PAGESIZE);
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kOwnAllocator = false;  // the sanitizer's keeps what is freed a while
+#else
+constexpr bool kOwnAllocator = true;
+#endif
+
+// A camera that is unplugged every 12 frames and back 30 ms later, a hundred
+// times: each return is said and its own picture arrives in the same
+// buffers, and every return lets go of what the one before held: the open
+// files stay as they were once settled, and the memory too (outside the
+// sanitizers, which own the allocator).
+TEST_F(StandinCameras, CameraThatFlapsAHundredTimesLeavesNothingBehind) {
+  constexpr int kReturns = 100, kSettled = 10;
+  HRESULT built, ran;
+  DSVL_VideoSource* s = StartSource("H", &built, &ran);
+  ASSERT_GE(ran, 0);
+  int returned = 0;  // the latest return whose picture arrived
+  int filesSettled = 0;
+  long residentSettled = 0;
+  std::vector<uint32_t> frame(320 * 240);
+  auto picture = [&](int returns) {
+    return StandinCompare(frame.data() + 239 * 320, 320, 240, -320,
+                          StandinLabel('H', "YUY2", 320, 240, 60, 1, returns))
+               .worstBlock <= kSamePicture;
+  };
+  auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+  // A return's frames may arrive before its line is written; the next
+  // return's come only after it, as one thread does both in turn.
+  int filesAfter = 0;
+  long residentAfter = 0;
+  while (returned <= kReturns && std::chrono::steady_clock::now() < limit) {
+    if (s->WaitForNextSample(1000) != DSVL_WAIT_NEW_SAMPLE) continue;
+    Held h;
+    if (FAILED(s->CheckoutMemoryBuffer(&h.handle, &h.pixels, nullptr, nullptr, nullptr, nullptr)))
+      continue;
+    std::memcpy(frame.data(), h.pixels, frame.size() * 4);
+    s->CheckinMemoryBuffer(h.handle, false);
+    if (picture(returned)) continue;
+    ASSERT_TRUE(picture(returned + 1)) << "after return " << returned
+                                       << ", the picture of neither it nor the next";
+    if (++returned == kSettled) {
+      filesSettled = OpenFiles();
+      residentSettled = ResidentBytes();
+    } else if (returned == kReturns) {
+      filesAfter = OpenFiles();
+      residentAfter = ResidentBytes();
+    }
+  }
+  ASSERT_EQ(returned, kReturns + 1);
+  std::printf("open files %d, resident %.1f MB after %d returns; %d, %.1f MB after %d\n",
+              filesSettled, residentSettled / 1e6, kSettled, filesAfter, residentAfter / 1e6,
+              kReturns);
+  const int files = filesAfter;
+  const long resident = residentAfter;
+  std::string said = testing::internal::GetCapturedStderr();
+  const std::string stopped =
+      "Mozeria: the camera \"Stand-in Camera H\" stopped: Could not read from resource.\n";
+  const std::string back = "Mozeria: the camera \"Stand-in Camera H\" is back\n";
+  std::string expected;
+  for (int i = 0; i < kReturns; ++i) expected += stopped + back;
+  EXPECT_EQ(said.substr(0, expected.size()), expected);
+  EXPECT_LE(files, filesSettled + 2) << "open files: " << filesSettled << " after " << kSettled
+                                     << " returns, " << files << " after " << kReturns;
+  if (kOwnAllocator) {
+    EXPECT_LT(resident - residentSettled, 4L << 20)
+        << "resident bytes: " << residentSettled << " after " << kSettled << " returns, "
+        << resident << " after " << kReturns;
+  }
 }
 
 }  // namespace

@@ -14,6 +14,6 @@ int main() {
       "Front \u2014 MJPG 640 \u00D7 480 @ 30 fps",
       "Test pattern \u2014 320 \u00D7 240 @ 30 fps",
   };
-  std::fprintf(stderr, "dialog: %d\n", FormatDialogRun(lines, 0));
+  std::fprintf(stderr, "dialog: %d\n", device::FormatDialogRun(lines, 0));
   AppMain();
 }

@@ -1,24 +1,40 @@
-// Starting a capture pipeline and watching its bus.
+// One capture for the core: a pipeline from a camera's element (or the test
+// pattern) into the source's pool, watched on its bus; started, and stopped
+// with everything it holds let go. The bus is read by a sync handler, on
+// whichever thread posts (a streaming thread, or the one changing state), so
+// no main loop is needed.
+#include <atomic>
 #include <chrono>
-#include <cstdio>
+#include <mutex>
 
 #include "real/real_internal.h"
+
+struct device::CaptureSource {
+  GstElement* pipeline;
+  // The core's hold until it closes the capture, and the bus handler's
+  // until the bus is gone: a handler may still be running as it closes.
+  std::atomic<int> holders{1};
+
+  std::mutex lock;
+  bool playing = false;  // the start went through: an end is reported from now on
+  bool ended = false;    // an error or the end of the stream came
+  std::string reason;    // GStreamer's words for it
+  bool closed = false;   // nothing is reported any more
+};
 
 namespace {
 
 constexpr auto kStartLimit = std::chrono::seconds(5);
 
-// Handed to one pipeline's bus: which capture, and which of its pipelines.
-struct BusWatch {
-  CameraCapture* capture;
-  unsigned generation;
-};
+void Drop(device::CaptureSource* c) {
+  if (--c->holders == 0) delete c;
+}
 
-// Runs on whichever thread posts (the streaming thread, or the one changing
-// state); nothing is queued, so no main loop is needed to read the bus. An
-// error or end of stream ends the capture; the rest is dropped.
+// An error or end of stream ends the capture; the rest is dropped. The end
+// is reported under the capture's lock, so that once CaptureClose has taken
+// it no report can follow.
 GstBusSyncReply OnPipelineMessage(GstBus*, GstMessage* message, gpointer data) {
-  auto* watch = static_cast<BusWatch*>(data);
+  auto* c = static_cast<device::CaptureSource*>(data);
   std::string reason;
   if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
     GError* error = nullptr;
@@ -27,100 +43,93 @@ GstBusSyncReply OnPipelineMessage(GstBus*, GstMessage* message, gpointer data) {
     g_clear_error(&error);
   } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
     reason = "end of stream";
-  } else {
-    return GST_BUS_DROP;
   }
-  CameraCapture* c = watch->capture;
-  {
-    std::lock_guard<std::mutex> hold(c->lock);
-    if (watch->generation != c->generation || c->ended) return GST_BUS_DROP;
-    c->ended = true;
-    c->reason = reason;
-  }
-  c->changed.notify_all();
+  gst_message_unref(message);  // a dropped message is ours to let go
+  if (reason.empty()) return GST_BUS_DROP;
+  std::lock_guard<std::mutex> hold(c->lock);
+  if (c->closed || c->ended) return GST_BUS_DROP;
+  c->ended = true;
+  c->reason = reason;
+  if (c->playing) core::CaptureEnded(c, reason);
   return GST_BUS_DROP;
 }
 
-std::string EndReason(CameraCapture* c, const char* otherwise) {
-  std::lock_guard<std::mutex> hold(c->lock);
-  return c->ended ? c->reason : otherwise;
-}
-
-bool Ended(CameraCapture* c) {
+bool Ended(device::CaptureSource* c) {
   std::lock_guard<std::mutex> hold(c->lock);
   return c->ended;
 }
 
-// One line whatever the reason holds.
-std::string OneLine(std::string text) {
-  for (char& ch : text)
-    if (ch == '\n' || ch == '\r') ch = ' ';
-  return text;
+// Stops the pipeline, then reads why it failed. A child's error wakes a
+// state change before the bin hands the error on to the bus; once stopped,
+// every streaming thread has finished, and its error has been read.
+std::string StopForReason(device::CaptureSource* c) {
+  gst_element_set_state(c->pipeline, GST_STATE_NULL);
+  std::lock_guard<std::mutex> hold(c->lock);
+  return c->ended ? c->reason : "GStreamer gave no reason";
 }
 
 }  // namespace
 
-bool CaptureOpen(CameraCapture* c, GstElement* source, std::string* reason) {
-  GstElement* pipeline = CreateCapturePipeline(source, c->mode, c->target, reason);
-  if (!pipeline) return false;
+device::CaptureSource* device::CaptureOpen(CameraDevice* camera, const CameraMode& mode,
+                                           FrameTarget* target, CaptureFormat* format,
+                                           std::string* reason) {
+  if (!gst_init_check(nullptr, nullptr, nullptr)) {
+    *reason = "GStreamer could not be started";
+    return nullptr;
+  }
+  GstElement* source = camera
+                           ? gst_device_create_element(reinterpret_cast<GstDevice*>(camera), nullptr)
+                           : CreateTestPatternSource();
+  GstElement* pipeline = CreateCapturePipeline(source, mode, target, reason);
+  if (!pipeline) return nullptr;
 
-  GstElement* old;
-  unsigned generation;
-  {
-    std::lock_guard<std::mutex> hold(c->lock);
-    old = c->pipeline;
-    c->pipeline = pipeline;
-    generation = ++c->generation;
-    c->ended = false;
-    c->told = false;
-    c->reason.clear();
-  }
-  if (old) {
-    gst_element_set_state(old, GST_STATE_NULL);
-    gst_object_unref(old);
-  }
+  auto* c = new CaptureSource;
+  c->pipeline = pipeline;
   GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(pipeline));
-  gst_bus_set_sync_handler(bus, OnPipelineMessage, new BusWatch{c, generation},
-                           [](gpointer data) { delete static_cast<BusWatch*>(data); });
+  ++c->holders;
+  gst_bus_set_sync_handler(bus, OnPipelineMessage, c,
+                           [](gpointer data) { Drop(static_cast<CaptureSource*>(data)); });
   gst_object_unref(bus);
 
+  // READY opens the camera.
   if (gst_element_set_state(pipeline, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) {
-    *reason = EndReason(c, "GStreamer gave no reason");
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-    return false;
+    *reason = StopForReason(c);
+    CaptureClose(c);
+    return nullptr;
   }
-  return true;
+  *format = CaptureFormat{mode.width, mode.height, (double)mode.fpsNumerator / mode.fpsDenominator};
+  return c;
 }
 
-bool CapturePlay(CameraCapture* c, std::string* reason) {
-  GstElement* pipeline;
-  {
-    std::lock_guard<std::mutex> hold(c->lock);
-    pipeline = c->pipeline;
-  }
+bool device::CapturePlay(CaptureSource* c, std::string* reason) {
   // A camera may fail at once (a failed state change) or a moment later, from
   // its streaming thread (an error on the bus while the state change waits
   // for the first frame).
-  GstStateChangeReturn result = gst_element_set_state(pipeline, GST_STATE_PLAYING);
+  GstStateChangeReturn result = gst_element_set_state(c->pipeline, GST_STATE_PLAYING);
   auto limit = std::chrono::steady_clock::now() + kStartLimit;
   while (result == GST_STATE_CHANGE_ASYNC && !Ended(c) && std::chrono::steady_clock::now() < limit)
-    result = gst_element_get_state(pipeline, nullptr, nullptr, 20 * GST_MSECOND);
-  if (result != GST_STATE_CHANGE_FAILURE && !Ended(c)) return true;
-  *reason = EndReason(c, "GStreamer gave no reason");
-  gst_element_set_state(pipeline, GST_STATE_NULL);
+    result = gst_element_get_state(c->pipeline, nullptr, nullptr, 20 * GST_MSECOND);
+  {
+    std::lock_guard<std::mutex> hold(c->lock);
+    if (result != GST_STATE_CHANGE_FAILURE && !c->ended) {
+      c->playing = true;
+      return true;
+    }
+  }
+  *reason = StopForReason(c);
   return false;
 }
 
-void ReportCameraNotStarted(const std::string& name, const std::string& reason) {
-  std::fprintf(stderr, "Mozeria: the camera \"%s\" could not be started: %s\n",
-               OneLine(name).c_str(), OneLine(reason).c_str());
+void device::CaptureClose(CaptureSource* c) {
+  {
+    std::lock_guard<std::mutex> hold(c->lock);
+    c->closed = true;
+  }
+  // Joins the streaming threads and closes the camera; the last reference
+  // takes the bus, the elements and the camera's element along.
+  gst_element_set_state(c->pipeline, GST_STATE_NULL);
+  gst_object_unref(c->pipeline);
+  Drop(c);
 }
 
-void ReportCameraStopped(const std::string& name, const std::string& reason) {
-  std::fprintf(stderr, "Mozeria: the camera \"%s\" stopped: %s\n", OneLine(name).c_str(),
-               OneLine(reason).c_str());
-}
-
-void ReportCameraBack(const std::string& name) {
-  std::fprintf(stderr, "Mozeria: the camera \"%s\" is back\n", OneLine(name).c_str());
-}
+HRESULT device::CaptureFailure() { return E_FAIL; }

@@ -1,3 +1,10 @@
+// The machine's cameras for the core: one GstDeviceMonitor ("Video/Source")
+// lists them and watches them come and go for as long as the core asks; each
+// camera is reported with its name, device path and the modes it offers in
+// a format the capture pipeline can deliver. The monitor's bus is read by a
+// sync handler, on whichever thread a provider posts, so no main loop is
+// needed. The monitor is made once and never destroyed: a provider's thread
+// may still post as the process ends.
 #include <string>
 #include <utility>
 
@@ -87,38 +94,60 @@ std::vector<std::string> Formats(const GstStructure* s) {
   return out;  // other encodings (H.264, Bayer, ...) are not offered
 }
 
+GstDeviceMonitor* monitor = nullptr;
+
+std::string DisplayName(GstDevice* device) {
+  gchar* name = gst_device_get_display_name(device);
+  std::string text = name ? name : "Camera";
+  g_free(name);
+  return text;
+}
+
+device::CameraDevice* Handle(GstDevice* device) {
+  return reinterpret_cast<device::CameraDevice*>(device);
+}
+
+// Hands the core the reference the caller holds.
+void Report(GstDevice* device) {
+  core::CameraListed(Handle(device), DisplayName(device), CameraDevicePath(device),
+                     CameraModesOf(device));
+}
+
+GstBusSyncReply OnDeviceMessage(GstBus*, GstMessage* message, gpointer) {
+  GstDevice* device = nullptr;
+  if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_DEVICE_ADDED) {
+    gst_message_parse_device_added(message, &device);
+    if (device) Report(device);
+  } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_DEVICE_REMOVED) {
+    gst_message_parse_device_removed(message, &device);
+    if (device) {
+      core::CameraRemoved(Handle(device));
+      gst_object_unref(device);
+    }
+  }
+  gst_message_unref(message);  // a dropped message is ours to let go
+  return GST_BUS_DROP;
+}
+
 }  // namespace
 
-std::vector<CameraMode> ListCameraModes(std::vector<GstDevice*>* devices) {
+std::vector<CameraMode> CameraModesOf(GstDevice* device) {
   std::vector<CameraMode> modes;
-  GstDeviceMonitor* monitor = gst_device_monitor_new();
-  gst_device_monitor_add_filter(monitor, "Video/Source", nullptr);
-  GList* found = gst_device_monitor_get_devices(monitor);
-  for (GList* l = found; l; l = l->next) {
-    GstDevice* device = GST_DEVICE(l->data);
-    GstCaps* caps = gst_device_get_caps(device);
-    if (!caps) continue;
-    int camera = (int)devices->size();
-    gchar* name = gst_device_get_display_name(device);
-    std::string cameraName = name ? name : "Camera";
-    g_free(name);
-    size_t before = modes.size();
-    for (guint i = 0; i < gst_caps_get_size(caps); ++i) {
-      GstCapsFeatures* features = gst_caps_get_features(caps, i);
-      if (features && !gst_caps_features_is_equal(features, GST_CAPS_FEATURES_MEMORY_SYSTEM_MEMORY))
-        continue;
-      const GstStructure* s = gst_caps_get_structure(caps, i);
-      for (const std::string& format : Formats(s))
-        for (const auto& size : Sizes(s))
-          for (const auto& rate : Rates(s))
-            modes.push_back(
-                CameraMode{camera, cameraName, format, size.first, size.second, rate.first, rate.second});
-    }
-    gst_caps_unref(caps);
-    if (modes.size() > before) devices->push_back(GST_DEVICE(gst_object_ref(device)));
+  GstCaps* caps = gst_device_get_caps(device);
+  if (!caps) return modes;
+  const std::string name = DisplayName(device);
+  for (guint i = 0; i < gst_caps_get_size(caps); ++i) {
+    GstCapsFeatures* features = gst_caps_get_features(caps, i);
+    if (features && !gst_caps_features_is_equal(features, GST_CAPS_FEATURES_MEMORY_SYSTEM_MEMORY))
+      continue;
+    const GstStructure* s = gst_caps_get_structure(caps, i);
+    for (const std::string& format : Formats(s))
+      for (const auto& size : Sizes(s))
+        for (const auto& rate : Rates(s))
+          modes.push_back(
+              CameraMode{-1, name, format, size.first, size.second, rate.first, rate.second});
   }
-  g_list_free_full(found, gst_object_unref);
-  gst_object_unref(monitor);
+  gst_caps_unref(caps);
   return modes;
 }
 
@@ -132,10 +161,30 @@ std::string CameraDevicePath(GstDevice* device) {
   return path;
 }
 
-bool IsSameCamera(GstDevice* device, const std::string& name, const std::string& path) {
-  if (!path.empty() && CameraDevicePath(device) == path) return true;
-  gchar* display = gst_device_get_display_name(device);
-  bool same = display && name == display;
-  g_free(display);
-  return same;
+bool device::CameraWatchStart() {
+  if (!gst_init_check(nullptr, nullptr, nullptr)) return false;
+  if (!monitor) {
+    monitor = gst_device_monitor_new();
+    gst_device_monitor_add_filter(monitor, "Video/Source", nullptr);
+    GstBus* bus = gst_device_monitor_get_bus(monitor);
+    gst_bus_set_sync_handler(bus, OnDeviceMessage, nullptr, nullptr);
+    gst_object_unref(bus);
+  }
+  // Providers that can watch announce their cameras as they start; those
+  // that cannot are only probed, here. The core takes a camera announced
+  // and listed again as the one listing.
+  gst_device_monitor_start(monitor);
+  GList* found = gst_device_monitor_get_devices(monitor);
+  for (GList* l = found; l; l = l->next) Report(GST_DEVICE(gst_object_ref(l->data)));
+  g_list_free_full(found, gst_object_unref);
+  return true;
 }
+
+void device::CameraWatchStop() {
+  if (monitor) gst_device_monitor_stop(monitor);
+}
+
+void device::CameraRelease(CameraDevice* camera) {
+  gst_object_unref(reinterpret_cast<GstDevice*>(camera));
+}
+

@@ -49,7 +49,7 @@ int SelectedRow(GtkWidget* view) {
 
 }  // namespace
 
-int FormatDialogRun(const std::vector<std::string>& lines, int preselected) {
+int device::FormatDialogRun(const std::vector<std::string>& lines, int preselected) {
   if (lines.empty() || !real::GtkStart()) return -1;
 
   GtkWidget* dialog = gtk_dialog_new_with_buttons(kFormatDialogTitle, nullptr, GTK_DIALOG_MODAL,

@@ -52,6 +52,10 @@ constexpr StandinCamera kCameras[] = {
      "video/x-raw, format=(string)YUY2, width=(int)640, height=(int)480, "
      "framerate=(fraction)30/1",
      kStandinBusyLate},
+    {'H', "Stand-in Camera H", "/dev/video7",
+     "video/x-raw, format=(string)YUY2, width=(int)320, height=(int)240, "
+     "framerate=(fraction)60/1",
+     kStandinFlaps},
 };
 
 }  // namespace

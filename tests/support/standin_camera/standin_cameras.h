@@ -13,7 +13,11 @@ enum StandinBehaviour {
                     // thread after the state change went ahead (as V4L2 finds it)
   kStandinUnplugs,  // after a second: a read error, the device goes away and is back a second later
   kStandinEnds,     // after a second: end of stream
+  kStandinFlaps,    // after kStandinFlapFrames frames: unplugged as above, back 30 ms
+                    // later, and so on every time it comes back
 };
+
+constexpr int kStandinFlapFrames = 12;
 
 struct StandinCamera {
   char letter;
@@ -39,7 +43,8 @@ GType standin_src_get_type();
 GType standin_provider_get_type();
 
 // The camera was pulled out: every running provider loses its device now,
-// and a second later the camera is back, counted in StandinReturns.
+// and a second later (a flapping camera: 30 ms) the camera is back, counted
+// in StandinReturns.
 void StandinUnplug(const StandinCamera& camera);
 // Whether the camera is plugged in now, and how often it came back.
 bool StandinPresent(const StandinCamera& camera);

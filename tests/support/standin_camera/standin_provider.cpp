@@ -144,8 +144,9 @@ void StandinUnplug(const StandinCamera& camera) {
     PlugOf(camera).gone = true;
     for (GstDeviceProvider* provider : running) RemoveFrom(provider, camera);
   }
-  std::thread([&camera] {
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+  auto away = std::chrono::milliseconds(camera.behaviour == kStandinFlaps ? 30 : 1000);
+  std::thread([&camera, away] {
+    std::this_thread::sleep_for(away);
     std::lock_guard<std::mutex> hold(plugLock);
     PlugState& plug = PlugOf(camera);
     plug.gone = false;

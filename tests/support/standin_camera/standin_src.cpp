@@ -187,8 +187,9 @@ GstFlowReturn Create(GstPushSrc* push, GstBuffer** out) {
   StandinSrc* self = Self(push);
   if (!self->frame) return GST_FLOW_NOT_NEGOTIATED;
   bool secondPassed = self->frames >= (guint64)self->framesPerSecond;
+  bool flapDue = self->camera->behaviour == kStandinFlaps && self->frames >= kStandinFlapFrames;
   if (secondPassed && self->camera->behaviour == kStandinEnds) return GST_FLOW_EOS;
-  if (secondPassed && self->camera->behaviour == kStandinUnplugs && self->returns == 0) {
+  if ((secondPassed && self->camera->behaviour == kStandinUnplugs && self->returns == 0) || flapDue) {
     GST_ELEMENT_ERROR(push, RESOURCE, READ, (nullptr),
                       ("%s: No such device (the stand-in camera was unplugged)",
                        self->camera->path));

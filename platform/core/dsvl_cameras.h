@@ -1,0 +1,65 @@
+// The machine's cameras as the device lists them (core::CameraListed,
+// CameraRemoved), the choice of camera and mode when a source is built, the
+// rule for "the same camera", and the lines the user reads about a camera.
+// The core's own: devices only report what they find.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device.h"
+#include "dsvl_modes.h"
+
+// One camera as listed. Its handle goes back to the device
+// (device::CameraRelease) when the last holder lets it go: the list, until
+// the camera is pulled out or the list stops, and whoever is opening it.
+struct ListedCamera {
+  ListedCamera(device::CameraDevice* handle, std::string name, std::string path,
+               std::vector<CameraMode> modes);
+  ListedCamera(const ListedCamera&) = delete;
+  ListedCamera& operator=(const ListedCamera&) = delete;
+  ~ListedCamera();
+
+  device::CameraDevice* const handle;
+  const std::string name;
+  const std::string path;
+  const std::vector<CameraMode> modes;  // as offered, unfiltered
+};
+using CameraRef = std::shared_ptr<const ListedCamera>;
+
+// The list runs (the device watches the machine's cameras) while anyone
+// holds it: each build until it knows its camera, and each capture of a
+// camera watched for its return. False when the device has no camera system
+// (the hold is not taken). The thread that sets sources up only.
+bool CameraListHold();
+void CameraListLetGo();
+
+// The cameras listed now, in the order they were listed.
+std::vector<CameraRef> CamerasListed();
+
+// Whether `camera` is the camera called `name` at `path`: the same device
+// path (when there is one), or else the same name, since a camera plugged
+// in again may get another path.
+bool IsSameCamera(const ListedCamera& camera, const std::string& name, const std::string& path);
+
+// What a build captures: a camera's mode, or the test pattern (camera null);
+// or nothing, when the user cancelled the dialog.
+struct CameraChoice {
+  bool cancelled;
+  CameraMode mode;
+  CameraRef camera;
+};
+
+// Chooses from the cameras listed: their modes of 320 x 240 and more in the
+// dialog's order (dsvl_modes.h), the smallest preselected. With the dialog
+// the user picks one or the test pattern (the last line); without it the
+// preselected mode is taken. Without a usable mode there is no dialog: the
+// test pattern, and a line on standard error that says why.
+CameraChoice ChooseCamera(bool showDialog);
+
+// The lines the user reads, each naming the camera; one line each, whatever
+// the name and reason hold.
+void SayCameraNotStarted(const std::string& name, const std::string& reason);
+void SayCameraStopped(const std::string& name, const std::string& reason);
+void SayCameraBack(const std::string& name);
