@@ -54,10 +54,12 @@ RECT DisplayPictureRect(const RECT& client) {
 }
 
 // At each paint only: the bars stay on the window surface between frames,
-// and each frame draws the picture alone.
+// and each frame draws the picture alone. A paint comes when the window's
+// surface was replaced, so the surface gets its memory back first.
 void DisplayPaintBars() {
   const DisplayState& s = displayState;
   if (!s.primary || !s.fullScreen) return;
+  s.primary->Restore();
   const RECT c = DisplayClientOnScreen(), p = DisplayPictureRect(c);
   RECT bars[] = {{c.left, c.top, c.right, p.top},
                  {c.left, p.bottom, c.right, c.bottom},

@@ -4,12 +4,12 @@
 //
 // A window's frame follows its style: the style it was made with, and a new
 // one from SetWindowLongA once SetWindowPos takes it in (SWP_FRAMECHANGED).
-// A window without a frame that SetWindowPos places over the whole screen is
-// the desktop's full screen, as Windows takes such a window: the device
-// covers the desktop's panels with it (device::FullScreenNativeWindow),
-// without a change of display mode. The desktop's full screen is the one
-// frameless state the program asks of a framed window; the native window
-// otherwise keeps the decoration it was made with.
+// A window without a frame (its style's, taken in) that SetWindowPos places
+// over the whole screen is the desktop's full screen, as Windows takes such
+// a window: the device covers the desktop's panels with it
+// (device::FullScreenNativeWindow), without a change of display mode. That
+// is the one frameless state the program asks of a framed window; the
+// native window otherwise keeps the decoration it was made with.
 #include <cstring>
 
 #include "device.h"
@@ -57,10 +57,12 @@ core::WindowRecord* FreeSlot() {
 
 bool Redraws(const core::WindowRecord& w) { return (w.classStyle & (CS_HREDRAW | CS_VREDRAW)) != 0; }
 
+// Without a frame: a frameless style, taken in by SWP_FRAMECHANGED.
 bool CoversScreen(const core::WindowRecord& w) {
+  const device::Frame& f = w.frame;
   int width = 0, height = 0;
-  return !(w.style & core::kFramedStyles) && w.x == 0 && w.y == 0 && device::ScreenSize(&width, &height) &&
-         w.width == width && w.height == height;
+  return !(w.style & core::kFramedStyles) && !(f.left | f.top | f.right | f.bottom) && w.x == 0 && w.y == 0 &&
+         device::ScreenSize(&width, &height) && w.width == width && w.height == height;
 }
 
 }  // namespace
