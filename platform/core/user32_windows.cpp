@@ -255,9 +255,13 @@ BOOL SetWindowPos(HWND window, HWND, int x, int y, int cx, int cy, UINT flags) {
   }
   const bool fullScreen = CoversScreen(*w);
   if (fullScreen != w->fullScreen) {
+    // Leaving, the device may say where its window still is; it goes where
+    // it is asked to next.
+    const int askedX = w->x, askedY = w->y, askedWidth = w->width, askedHeight = w->height;
     w->fullScreen = fullScreen;
     device::FullScreenNativeWindow(window, fullScreen);
-    move = size = true;  // out of it, the native window goes where the record says
+    if (!fullScreen) w->x = askedX, w->y = askedY, w->width = askedWidth, w->height = askedHeight;
+    move = size = true;
   }
   if (!fullScreen) device::PlaceNativeWindow(window, w->x, w->y, w->width, w->height, w->frame, move, size);
   // Whatever size the device settled on decides the repaint.

@@ -107,11 +107,15 @@ void device::PlaceNativeWindow(HWND window, int x, int y, int width, int height,
     core::WindowPlaced(window, h->x + f.left, h->y + f.top, width - f.left - f.right, height - f.top - f.bottom);
 }
 
-// The core has the window over the screen already; leaving, it places the
-// window again.
+// The core has the window over the screen already. Leaving, the window is
+// still there until the core places it again, and says so, as a real
+// device's may.
 void device::FullScreenNativeWindow(HWND window, bool fullScreen) {
-  if (!fullScreen) return;
   const sim::internal::Screen& s = sim::internal::TheScreen();
+  if (!fullScreen) {
+    core::WindowPlaced(window, 0, 0, s.width, s.height);
+    return;
+  }
   if (Held* h = HeldOf(window)) h->x = h->y = 0;
   Place(window, 0, 0, s.width, s.height);
 }

@@ -286,7 +286,7 @@ void device::FullScreenNativeWindow(HWND window, bool fullScreen) {
     n->fullScreenByManager = false;
   }
   SurfaceReplaced(*n);
-  Report(*n);
+  if (fullScreen) Report(*n);  // leaving, the core places the window next
 }
 
 bool device::WorkArea(RECT* area) {
