@@ -24,9 +24,16 @@ LRESULT WindowedProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       // here, and a key held down runs its entry once.
       if (!(HIWORD(lParam) & KF_REPEAT)) DisplayMenuShortcut(window, (int)wParam);
       return 0;
-    case WM_LBUTTONDBLCLK:
-      DisplayFullScreenToggle(window, 0);
+    case WM_LBUTTONDBLCLK: {
+      // In the picture: in full screen the black beside it is not.
+      RECT client{0, 0, 0, 0};
+      GetClientRect(window, &client);
+      const RECT picture = DisplayPictureRect(client);
+      const int x = (SHORT)LOWORD(lParam), y = (SHORT)HIWORD(lParam);
+      if (x >= picture.left && x < picture.right && y >= picture.top && y < picture.bottom)
+        DisplayFullScreenToggle(window, 0);
       return 0;
+    }
     case WM_INITMENU:
       DisplayMenuRefresh(reinterpret_cast<HMENU>(wParam));
       return 0;

@@ -26,10 +26,13 @@ void Toggle(Way way) {
     case kF11:
       ASSERT_TRUE(sim::PressKey(window, VK_F11));
       break;
-    case kDoubleClick:
-      ASSERT_TRUE(sim::ClickLeft(window, 50, 60, 1));
-      ASSERT_TRUE(sim::ClickLeft(window, 50, 60, 2));
+    case kDoubleClick: {  // in the middle of the picture
+      RECT client{};
+      GetClientRect(window, &client);
+      ASSERT_TRUE(sim::ClickLeft(window, client.right / 2, client.bottom / 2, 1));
+      ASSERT_TRUE(sim::ClickLeft(window, client.right / 2, client.bottom / 2, 2));
       break;
+    }
     case kEntry:
       ASSERT_TRUE(sim::ChooseMenuEntry(window, "Full screen"));
       break;
@@ -84,13 +87,25 @@ TEST_F(FullScreenTest, EachWayEntersAndLeavesAndGivesBackThePlace) {
     }
 }
 
-// Only the first click of a pair, or a key held down, does nothing.
-TEST_F(FullScreenTest, ASingleClickOrARepeatedKeyDoesNothing) {
+// The first click of a pair, a key held down, or a double click beside the
+// picture (in the black of full screen) does nothing.
+TEST_F(FullScreenTest, ASingleClickARepeatedKeyOrADoubleClickBesideThePictureDoesNothing) {
   ASSERT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 1);
-  ASSERT_TRUE(sim::ClickLeft(State().window, 50, 60, 1));
-  ASSERT_TRUE(sim::PressKey(State().window, VK_F11, 0, true));
+  const HWND window = State().window;
+  ASSERT_TRUE(sim::ClickLeft(window, 50, 60, 1));
+  ASSERT_TRUE(sim::PressKey(window, VK_F11, 0, true));
   Pump();
-  EXPECT_FALSE(sim::ViewWindow(State().window).fullScreen);
+  EXPECT_FALSE(sim::ViewWindow(window).fullScreen);
+
+  Toggle(kF11);  // the picture at 240 to 1680 across
+  for (int x : {0, 239, 1680, 1919}) {
+    ASSERT_TRUE(sim::ClickLeft(window, x, 500, 2));
+    Pump();
+    EXPECT_TRUE(sim::ViewWindow(window).fullScreen) << x;
+  }
+  ASSERT_TRUE(sim::ClickLeft(window, 240, 500, 2));
+  Pump();
+  EXPECT_FALSE(sim::ViewWindow(window).fullScreen);
 }
 
 // On screens of every shape: the largest rectangle of the picture's shape,
