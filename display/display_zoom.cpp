@@ -16,8 +16,8 @@ bool SamePlace(const RECT& a, const RECT& b) { return a.left == b.left && a.top 
 LONG Width(const RECT& r) { return r.right - r.left; }
 LONG Height(const RECT& r) { return r.bottom - r.top; }
 
-// One side of `window` inside one side of the work area: as far in as it
-// fits, cut to the work area when larger.
+// One side of a window, from start to end, inside that side of the work
+// area: as far in as it fits, cut to the work area when larger.
 void Inside(LONG* start, LONG* end, LONG areaStart, LONG areaEnd) {
   const LONG size = std::min(*end - *start, areaEnd - areaStart);
   *start = std::max(areaStart, std::min(*start, areaEnd - size));
