@@ -126,6 +126,7 @@ in_root --offline ctest --test-dir /build -LE 'x11|package' -j "$jobs" --output-
 step_end
 grep -E '^ *[0-9]+/[0-9]+ Test' "$top/ctest.log" | sed 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: //' | sort >"$top/tests.txt" || true
 grep -E 'tests passed|Total Test time' "$top/ctest.log" || true
+sed -n '/The following tests did not run/,/^$/p' "$top/ctest.log"
 if [ "$tests_ok" = no ]; then
   sed -n '/The following tests FAILED/,$p' "$top/ctest.log"
 fi
