@@ -8,8 +8,8 @@
 # and which tests ran.
 #   cross_arm64.sh [--package] [folder]
 #     folder     default: build-arm64/ here. The root is kept there (root/)
-#                and used again; so are its packages and the build (root/build),
-#                so a second run builds only what changed.
+#                and used again, with its packages and the build (root/build):
+#                a second run copies and builds only what changed.
 #     --package  then also dpkg-buildpackage -aarm64 -Pcross,nocheck in the
 #                root: the arm64 .deb, copied to the folder.
 # Environment: JOBS (default 8), the build's and the tests' parallelism.
@@ -66,17 +66,30 @@ if [ ! -x "$root/usr/bin/apt-get" ]; then
 fi
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 
-# 2. The source, as this tree stands (the files git tracks or would track),
-# in place of the last run's; the files' times are kept, so that the build
-# redoes only what changed.
+# 2. The source, as this tree stands (the files git tracks or would track).
+# Only files whose content or executable bit changed since the last run are copied,
+# and they take the time of the copy, so the build redoes what changed and
+# nothing else, whatever times the tree's files have (another checkout's
+# older files are still seen as changed).
 step_start "source copied"
-rm -rf "$root/src/mozeria"
-mkdir -p "$root/src/mozeria"
-files=()
+src=$root/src/mozeria
+mkdir -p "$src"
+declare -A listed=()
+copied=0
 while IFS= read -r -d '' file; do
-  [ -e "$here/$file" ] && files+=("$file")  # not one deleted since the last commit
+  [ -e "$here/$file" ] || continue  # deleted since the last commit
+  listed[$file]=1
+  if ! cmp -s "$here/$file" "$src/$file" || { [ -x "$here/$file" ] && [ ! -x "$src/$file" ]; } ||
+     { [ ! -x "$here/$file" ] && [ -x "$src/$file" ]; }; then
+    mkdir -p "$(dirname "$src/$file")"
+    cp --preserve=mode "$here/$file" "$src/$file"
+    copied=$((copied + 1))
+  fi
 done < <(cd "$here" && git ls-files -z --cached --others --exclude-standard)
-(cd "$here" && cp --parents --preserve=timestamps,mode -t "$root/src/mozeria" "${files[@]}")
+while IFS= read -r -d '' file; do
+  [ -n "${listed[$file]:-}" ] || rm -f "$src/$file"
+done < <(cd "$src" && find . -type f -printf '%P\0')
+echo "  $copied of ${#listed[@]} files copied"
 step_end
 
 # 3. The packages: what debian/control builds the package with, for arm64
