@@ -314,6 +314,9 @@ long ResidentBytes() {
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kOwnAllocator = false;  // the sanitizer's keeps what is freed a while
+#elif MOZERIA_EMULATED
+// A cross build's tests run under an emulator, whose own memory is in the count.
+constexpr bool kOwnAllocator = false;
 #else
 constexpr bool kOwnAllocator = true;
 #endif
