@@ -5,6 +5,7 @@
 // sync handler, on whichever thread a provider posts, so no main loop is
 // needed. The monitor is made once and never destroyed: a provider's thread
 // may still post as the process ends.
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -109,8 +110,10 @@ device::CameraDevice* Handle(GstDevice* device) {
 
 // Hands the core the reference the caller holds.
 void Report(GstDevice* device) {
-  core::CameraListed(Handle(device), DisplayName(device), CameraDevicePath(device),
-                     CameraModesOf(device));
+  core::CameraListed(Handle(device), core::CameraListing{DisplayName(device),
+                                                         CameraDevicePath(device),
+                                                         IsPipeWireNode(device),
+                                                         CameraModesOf(device)});
 }
 
 GstBusSyncReply OnDeviceMessage(GstBus*, GstMessage* message, gpointer) {
@@ -151,12 +154,22 @@ std::vector<CameraMode> CameraModesOf(GstDevice* device) {
   return modes;
 }
 
+bool IsPipeWireNode(GstDevice* device) {
+  return std::strcmp(G_OBJECT_TYPE_NAME(device), "GstPipeWireDevice") == 0;
+}
+
 std::string CameraDevicePath(GstDevice* device) {
   std::string path;
   GstStructure* properties = gst_device_get_properties(device);
   if (!properties) return path;
-  const gchar* value = gst_structure_get_string(properties, "device.path");
-  if (value) path = value;
+  const bool node = IsPipeWireNode(device);
+  const char* const keys[] = {node ? "api.v4l2.path" : "device.path", node ? "object.path" : nullptr};
+  for (const char* key : keys) {
+    const gchar* value = key ? gst_structure_get_string(properties, key) : nullptr;
+    if (!value || !*value) continue;
+    path = g_str_has_prefix(value, "v4l2:") ? value + 5 : value;
+    break;
+  }
   gst_structure_free(properties);
   return path;
 }
