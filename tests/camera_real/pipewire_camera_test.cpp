@@ -308,14 +308,28 @@ TEST_F(PipeWireCameras, PipeWireThatStopsIsSaidStopped) {
 TEST_F(PipeWireCameras, CameraHeldInAnotherModeIsSaidNotToStart) {
   Node p;
   ASSERT_TRUE(p.Start('P'));
-  GstElement* other = gst_parse_launch(
-      "pipewiresrc target-object=mozeria-standin-camera-P ! "
-      "video/x-raw,format=NV12,width=1280,height=720 ! fakesink",
-      nullptr);
-  ASSERT_NE(other, nullptr);
-  gst_element_set_state(other, GST_STATE_PLAYING);
-  ASSERT_EQ(gst_element_get_state(other, nullptr, nullptr, 5 * GST_SECOND),
-            GST_STATE_CHANGE_SUCCESS);
+  // The other program, streaming once its sink has had a frame.
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  pid_t other = fork();
+  if (other == 0) {
+    dup2(out[1], 1);
+    close(out[0]);
+    close(out[1]);
+    execlp("gst-launch-1.0", "gst-launch-1.0", "-v", "pipewiresrc",
+           "target-object=mozeria-standin-camera-P", "!",
+           "video/x-raw,format=NV12,width=1280,height=720", "!", "fakesink", "silent=false",
+           (char*)nullptr);
+    _exit(127);
+  }
+  close(out[1]);
+  FILE* from = fdopen(out[0], "r");
+  char line[4096];
+  bool streaming = false;
+  while (!streaming && std::fgets(line, sizeof line, from))
+    streaming = std::strstr(line, "last-message = chain") != nullptr;
+  ASSERT_TRUE(streaming) << "gst-launch-1.0 did not stream";
+
   Said said;
   HRESULT built, ran;
   DSVL_VideoSource* s = StartSource(&built, &ran);
@@ -327,8 +341,9 @@ TEST_F(PipeWireCameras, CameraHeldInAnotherModeIsSaidNotToStart) {
             "stream error.\n");
   Held h;
   EXPECT_LT(s->CheckoutMemoryBuffer(&h.handle, &h.pixels, nullptr, nullptr, nullptr, nullptr), 0);
-  gst_element_set_state(other, GST_STATE_NULL);
-  gst_object_unref(other);
+  kill(other, SIGTERM);
+  std::fclose(from);  // it may still write; a closed pipe ends it too
+  waitpid(other, nullptr, 0);
 }
 
 }  // namespace
