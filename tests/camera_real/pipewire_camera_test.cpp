@@ -25,6 +25,7 @@
 #include "platform/dsvl.h"
 #include "real/real_internal.h"
 #include "real_camera_support.h"
+#include "standin_frame_check.h"
 #include "standin_picture.h"
 
 namespace {
@@ -32,10 +33,6 @@ namespace {
 constexpr char kNoDialog[] =
     "<?xml version=\"1.0\"?><dsvl_input><camera show_format_dialog=\"false\"><pixel_format>"
     "<RGB32/></pixel_format></camera></dsvl_input>";
-
-// As for the plugin's cameras (standin_camera_test.cpp): the round trips
-// through YUV and JPEG stay under it, another mode's picture is far over.
-constexpr int kSamePicture = 30;
 
 // A stand-in PipeWire camera's process, there (its node listed with its
 // modes) once started, gone with its node once ended.
@@ -85,13 +82,6 @@ class PipeWireCameras : public ::testing::Test {
   }
 };
 
-std::string Name(GstDevice* device) {
-  gchar* name = gst_device_get_display_name(device);
-  std::string text = name;
-  g_free(name);
-  return text;
-}
-
 // The device monitor shows a node as GStreamer's PipeWire provider makes it,
 // with the path of the device it stands for (api.v4l2.path) or none; the
 // core then offers camera A once, through its node, under A's own name.
@@ -115,7 +105,7 @@ TEST_F(PipeWireCameras, NodesAreListedWithTheDeviceTheyStandFor) {
     SCOPED_TRACE(e.name);
     GstDevice* device = nullptr;
     for (size_t i = 0; i < devices.size(); ++i)
-      if (Name(devices[i]) == e.name) device = devices[i];
+      if (CameraName(devices[i]) == e.name) device = devices[i];
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(IsPipeWireNode(device), e.node);
     EXPECT_EQ(CameraDevicePath(device), e.path);
@@ -133,31 +123,6 @@ TEST_F(PipeWireCameras, NodesAreListedWithTheDeviceTheyStandFor) {
   CameraListLetGo();
 }
 
-// The first frame a capture of `mode` from `camera` delivers, top-down;
-// empty with `failure` set when it will not start.
-std::vector<uint32_t> CaptureOne(GstDevice* camera, const CameraMode& mode, std::string* failure) {
-  FrameTarget target;
-  FramePool* pool = FramePoolCreate(mode.width, mode.height, 1, 2);
-  target.pool = pool;
-  device::CaptureFormat format;
-  device::CaptureSource* capture = device::CaptureOpen(
-      reinterpret_cast<device::CameraDevice*>(camera), mode, &target, &format, failure);
-  std::vector<uint32_t> frame;
-  if (capture && device::CapturePlay(capture, failure)) {
-    uint64_t seen = 0;
-    FramePoolHandle handle;
-    const uint32_t* words;
-    if (FramePoolWait(pool, &seen, 5000) && FramePoolCheckout(pool, &handle, &words, nullptr)) {
-      for (int row = mode.height - 1; row >= 0; --row)
-        frame.insert(frame.end(), words + (size_t)row * mode.width,
-                     words + (size_t)(row + 1) * mode.width);
-      FramePoolCheckin(pool, handle);
-    }
-  }
-  if (capture) device::CaptureClose(capture);
-  return frame;
-}
-
 // Each mode the nodes offer, chosen through the capture's caps, is the mode
 // the node sends: its picture names the camera, format, size and rate.
 TEST_F(PipeWireCameras, EveryOfferedModeDeliversItsPicture) {
@@ -172,24 +137,10 @@ TEST_F(PipeWireCameras, EveryOfferedModeDeliversItsPicture) {
     const char letter = m.cameraName == "Stand-in Camera P" ? 'P' : 'R';
     std::string failure;
     std::vector<uint32_t> frame = CaptureOne(devices[m.camera], m, &failure);
-    ASSERT_EQ(frame.size(), (size_t)m.width * m.height) << failure;
-    std::string label = StandinLabel(letter, m.format, m.width, m.height, m.fpsNumerator,
-                                     m.fpsDenominator, 0);
-    StandinDifference d = StandinCompare(frame.data(), m.width, m.height, m.width, label);
-    EXPECT_LT(d.mean, 8.0);
-    EXPECT_LE(d.worstBlock, kSamePicture);
-    std::string other = StandinLabel(letter, m.format, m.width, m.height, m.fpsNumerator * 2,
-                                     m.fpsDenominator, 0);
-    EXPECT_GT(StandinCompare(frame.data(), m.width, m.height, m.width, other).worstBlock, 60);
+    EXPECT_TRUE(ShowsItsMode(frame, letter, m, failure));
   }
   for (GstDevice* d : devices) gst_object_unref(d);
 }
-
-struct Held {
-  MemoryBufferHandle handle;
-  BYTE* pixels = nullptr;
-  int64_t sample = 0;
-};
 
 // Standard error into a file of its own from now on, read as it grows, so
 // that a test can wait for a line the camera thread writes when it will.
@@ -255,23 +206,37 @@ const std::string kStopped =
     "Mozeria: the camera \"Stand-in Camera Q\" stopped: the PipeWire stream was disconnected\n";
 const std::string kBack = "Mozeria: the camera \"Stand-in Camera Q\" is back\n";
 
-// The node's process ends: said once, the last frame stays and no newer one
-// comes; the node made again: said once, and its frames (BACK 1) fill the
-// same buffers in the same mode, without a dialog.
-TEST_F(PipeWireCameras, NodeThatGoesAwayIsSaidStoppedAndResumesWhenItComesBack) {
+// Camera Q captured, until its stream goes.
+class PipeWireStreamGoes : public PipeWireCameras {
+ protected:
   Node q;
-  ASSERT_TRUE(q.Start('Q'));
-  Said said;
-  HRESULT built, ran;
-  DSVL_VideoSource* s = StartSource(&built, &ran);
-  ASSERT_GE(ran, 0);
-  int64_t first = 0, last = 0;
-  EXPECT_LE(WorstBlock(s, 0, &first), kSamePicture);
+  Said said;  // from the build on
+  DSVL_VideoSource* s = nullptr;
+  int64_t last = 0;  // the sample the capture ended on
+
+  // A source capturing Q, its first picture Q's; false when either fails.
+  bool CaptureQ() {
+    if (!q.Start('Q')) return false;
+    HRESULT built, ran;
+    s = StartSource(&built, &ran);
+    return SUCCEEDED(ran) && WorstBlock(s, 0, &last) <= kSamePicture;
+  }
+  // Said once; the last frame stays, and no newer one comes.
+  void ExpectStoppedWithItsLastPicture() {
+    EXPECT_EQ(said.Await(kStopped), kStopped);
+    EXPECT_LE(WorstBlock(s, 0, &last), kSamePicture);
+    s->WaitForNextSample(0);                                  // this thread catches up...
+    EXPECT_EQ(s->WaitForNextSample(300), DSVL_WAIT_TIMEOUT);  // ... and nothing newer comes
+  }
+};
+
+// The node's process ends, and the node is made again: said once each, and
+// its frames (BACK 1) fill the same buffers in the same mode, without a
+// dialog.
+TEST_F(PipeWireStreamGoes, NodeThatGoesAwayIsSaidStoppedAndResumesWhenItComesBack) {
+  ASSERT_TRUE(CaptureQ());
   q.End();
-  EXPECT_EQ(said.Await(kStopped), kStopped);
-  EXPECT_LE(WorstBlock(s, 0, &last), kSamePicture);
-  s->WaitForNextSample(0);                                  // this thread catches up...
-  EXPECT_EQ(s->WaitForNextSample(300), DSVL_WAIT_TIMEOUT);  // ... and nothing newer comes
+  ExpectStoppedWithItsLastPicture();
 
   ASSERT_TRUE(q.Start('Q', 1));
   bool back = false;
@@ -286,19 +251,11 @@ TEST_F(PipeWireCameras, NodeThatGoesAwayIsSaidStoppedAndResumesWhenItComesBack) 
 }
 
 // PipeWire itself stops (its daemon ends): the stream is gone as it is when
-// the node goes, and so is the line; the last frame stays.
-TEST_F(PipeWireCameras, PipeWireThatStopsIsSaidStopped) {
-  Node q;
-  ASSERT_TRUE(q.Start('Q'));
-  Said said;
-  HRESULT built, ran;
-  DSVL_VideoSource* s = StartSource(&built, &ran);
-  ASSERT_GE(ran, 0);
-  int64_t sample = 0;
-  EXPECT_LE(WorstBlock(s, 0, &sample), kSamePicture);
+// the node goes, and so is the line.
+TEST_F(PipeWireStreamGoes, PipeWireThatStopsIsSaidStopped) {
+  ASSERT_TRUE(CaptureQ());
   kill((pid_t)std::atoi(std::getenv("PIPEWIRE_PID")), SIGTERM);
-  EXPECT_EQ(said.Await(kStopped), kStopped);
-  EXPECT_LE(WorstBlock(s, 0, &sample), kSamePicture);
+  ExpectStoppedWithItsLastPicture();
 }
 
 // Another program holds camera P in NV12 1280 x 720; Mozeria's mode (the
