@@ -146,7 +146,9 @@ TEST(CameraChoice, CameraListedTwiceIsOfferedOnceThroughItsNode) {
     const char* path;
     bool offersNothing;
   };
-  auto device = [](const std::string& name) { return name + " \u2014 YUY2 640 \u00D7 480 @ 30 fps"; };
+  auto device = [](const std::string& name) {
+    return name + " \u2014 YUY2 640 \u00D7 480 @ 30 fps";
+  };
   auto node = [](const std::string& name) {
     return std::vector<std::string>{name + " \u2014 YUY2 320 \u00D7 240 @ 30 fps",
                                     name + " \u2014 MJPG 640 \u00D7 480 @ 30 fps"};

@@ -125,8 +125,8 @@ device::CaptureSource* device::CaptureOpen(CameraDevice* camera, const CameraMod
                            : CreateTestPatternSource();
   GstPad* sourcePad = source ? gst_element_get_static_pad(source, "src") : nullptr;
   GstElementFactory* factory = source ? gst_element_get_factory(source) : nullptr;
-  const bool pipeWire =
-      factory && std::strcmp(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "pipewiresrc") == 0;
+  const char* kind = factory ? gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)) : "";
+  const bool pipeWire = std::strcmp(kind, "pipewiresrc") == 0;
   GstElement* pipeline = CreateCapturePipeline(source, mode, target, reason);
   if (!pipeline) {
     if (sourcePad) gst_object_unref(sourcePad);

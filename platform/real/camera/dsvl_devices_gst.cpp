@@ -163,7 +163,8 @@ std::string CameraDevicePath(GstDevice* device) {
   GstStructure* properties = gst_device_get_properties(device);
   if (!properties) return path;
   const bool node = IsPipeWireNode(device);
-  const char* const keys[] = {node ? "api.v4l2.path" : "device.path", node ? "object.path" : nullptr};
+  const char* const keys[] = {node ? "api.v4l2.path" : "device.path",
+                              node ? "object.path" : nullptr};
   for (const char* key : keys) {
     const gchar* value = key ? gst_structure_get_string(properties, key) : nullptr;
     if (!value || !*value) continue;

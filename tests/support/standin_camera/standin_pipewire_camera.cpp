@@ -227,7 +227,8 @@ void OnCoreError(void* data, uint32_t id, int, int res, const char* message) {
 void OnSignal(void* data, int) { Quit(static_cast<Node*>(data), 0); }
 
 int Usage() {
-  std::fprintf(stderr, "usage: standin_pipewire_camera <letter of a PipeWire camera> [<times back>]\n");
+  std::fprintf(stderr,
+               "usage: standin_pipewire_camera <letter of a PipeWire camera> [<times back>]\n");
   return 2;
 }
 
