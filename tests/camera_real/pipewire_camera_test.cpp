@@ -123,6 +123,30 @@ TEST_F(PipeWireCameras, NodesAreListedWithTheDeviceTheyStandFor) {
   CameraListLetGo();
 }
 
+// The camera list is let go (the dialog cancelled, the test pattern
+// chosen, a camera that will not start) while PipeWire's graph changes, a
+// capture's node coming and going: over and over, and the process stays
+// sound. (GStreamer's PipeWire provider of Debian 12 corrupts the heap when
+// it is stopped while its thread takes such news.)
+TEST_F(PipeWireCameras, ListLetGoWhileNodesComeAndGoLeavesTheProcessSound) {
+  Node p;
+  ASSERT_TRUE(p.Start('P'));
+  for (int round = 0; round < 60; ++round) {
+    ASSERT_TRUE(CameraListHold());
+    std::vector<CameraRef> listed = CamerasListed();
+    ASSERT_EQ(listed.size(), 1u);
+    CameraMode mode = ValidCameraModes(listed[0]->modes)[0];
+    std::thread capture([camera = listed[0], mode] {  // holds its camera, as a build does
+      std::string failure;
+      CaptureOne(reinterpret_cast<GstDevice*>(camera->handle), mode, &failure);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(round % 6 * 10));
+    listed.clear();
+    CameraListLetGo();
+    capture.join();
+  }
+}
+
 // Each mode the nodes offer, chosen through the capture's caps, is the mode
 // the node sends: its picture names the camera, format, size and rate.
 TEST_F(PipeWireCameras, EveryOfferedModeDeliversItsPicture) {

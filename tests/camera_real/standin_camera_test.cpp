@@ -178,25 +178,30 @@ TEST_F(StandinCameras, CameraWithoutUsableModesGivesTheTestPattern) {
   EXPECT_EQ(h, 240);
 }
 
-// Busy when the stream starts (a failed state change), or only once the
-// format is set, from the streaming thread (as V4L2 finds it): either way
-// one line, and no frames.
-TEST_F(StandinCameras, BusyCameraIsSaidOnceWithItsReason) {
-  for (const char* camera : {"D", "G"}) {
-    SCOPED_TRACE(camera);
-    HRESULT built, ran;
-    DSVL_VideoSource* s = StartSource(camera, &built, &ran);
-    EXPECT_GE(built, 0);  // opening works; starting the stream does not
-    EXPECT_EQ(ran, DSVL_E_CAMERA_REPORTED);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // nothing more comes
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              std::string("Mozeria: the camera \"Stand-in Camera ") + camera +
-                  "\" could not be started: Device is busy\n");
-    Held h;
-    EXPECT_LT(s->CheckoutMemoryBuffer(&h.handle, &h.pixels, nullptr, nullptr, nullptr, nullptr),
-              0);
-  }
+// Busy when the stream starts (a failed state change: D), or only once the
+// format is set, from the streaming thread (as V4L2 finds it: G): either way
+// one line, and no frames. Each camera in a process of its own, as the
+// program would meet it: the device monitor, once started, runs on.
+class BusyStandinCamera : public StandinCameras, public testing::WithParamInterface<const char*> {};
+
+TEST_P(BusyStandinCamera, IsSaidOnceWithItsReason) {
+  const char* camera = GetParam();
+  HRESULT built, ran;
+  DSVL_VideoSource* s = StartSource(camera, &built, &ran);
+  EXPECT_GE(built, 0);  // opening works; starting the stream does not
+  EXPECT_EQ(ran, DSVL_E_CAMERA_REPORTED);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // nothing more comes
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            std::string("Mozeria: the camera \"Stand-in Camera ") + camera +
+                "\" could not be started: Device is busy\n");
+  Held h;
+  EXPECT_LT(s->CheckoutMemoryBuffer(&h.handle, &h.pixels, nullptr, nullptr, nullptr, nullptr), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(StandinCameras, BusyStandinCamera, testing::Values("D", "G"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
 
 // End of stream: said once, the last frame stays, no new ones come.
 TEST_F(StandinCameras, CameraThatEndsLeavesItsLastFrame) {
