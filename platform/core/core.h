@@ -236,15 +236,25 @@ FrameDelivery CaptureDeliver(FrameTarget* target, const uint8_t* topDown, ptrdif
 int CaptureCheckedOut(FrameTarget* target);
 
 // ---- Reports from the device: the machine's cameras --------------------------------
+// One camera as the device found it. A camera may be found twice, as a
+// device of its own (V4L2) and as a PipeWire node that stands for that
+// device; the core lists it once (core/dsvl_cameras.h).
+struct CameraListing {
+  std::string name;  // as the camera calls itself
+  // Its device path ("" without one). A PipeWire node's is the path of the
+  // device it stands for, when it names one, else the node's object path.
+  std::string path;
+  bool pipeWire;  // a PipeWire node, captured through PipeWire
+  // Every mode it offers in a format the device can deliver, whatever its
+  // size (CameraMode::camera is not read).
+  std::vector<CameraMode> modes;
+};
+
 // A camera is there, found by device::CameraWatchStart or plugged in later:
 // the core now holds one reference to `camera` and gives it back with
-// device::CameraRelease. `name` is as the camera calls itself, `path` its
-// device path ("" without one), `modes` every mode it offers in a format
-// the device can deliver, whatever its size (CameraMode::camera is not
-// read). A handle listed already is the same listing: its reference goes
-// back at once. From any thread.
-void CameraListed(device::CameraDevice* camera, const std::string& name, const std::string& path,
-                  const std::vector<CameraMode>& modes);
+// device::CameraRelease. A handle listed already is the same listing: its
+// reference goes back at once. From any thread.
+void CameraListed(device::CameraDevice* camera, const CameraListing& listing);
 // The camera was pulled out; the device keeps its own reference.
 void CameraRemoved(device::CameraDevice* camera);
 

@@ -204,7 +204,14 @@ void PresentStatsSent(bool distinct);
 // formats, MJPEG), at any size, unfiltered; CameraMode::camera is -1.
 std::vector<CameraMode> CameraModesOf(GstDevice* device);
 
-// The camera's device path ("device.path", e.g. /dev/video0); empty if none.
+// Whether `device` is a PipeWire node (GStreamer's PipeWire provider lists
+// it; its element is a pipewiresrc).
+bool IsPipeWireNode(GstDevice* device);
+
+// The camera's device path: a device's "device.path" (e.g. /dev/video0); a
+// PipeWire node's "api.v4l2.path", else its "object.path", less the
+// "v4l2:" that names a V4L2 device's node ("v4l2:/dev/video0"). Empty if
+// none.
 std::string CameraDevicePath(GstDevice* device);
 
 // The test pattern's source: SMPTE colour bars, live.
