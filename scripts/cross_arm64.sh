@@ -103,6 +103,7 @@ if ! in_root dpkg --print-foreign-architectures | grep -qx arm64; then
 fi
 in_root "${apt[@]}" update >"$top/apt.log" 2>&1
 test_packages=(libgtest-dev:arm64 libgmock-dev:arm64 libbenchmark-dev:arm64 libxtst-dev:arm64
+               libpipewire-0.3-dev:arm64
                gstreamer1.0-plugins-base:arm64 gstreamer1.0-plugins-good:arm64 librsvg2-common:arm64
                appstream desktop-file-utils imagemagick librsvg2-bin procps)
 if ! in_root sh -c "cd /src/mozeria && ${apt[*]} build-dep -a arm64 -P cross,nocheck ./ &&
@@ -131,10 +132,12 @@ echo "  build/mozeria: $(readelf -h "$root/build/mozeria" | sed -n 's/^ *Machine
 step_end
 
 # 5. The tests that need no X server (label x11), under the emulator. The
-# package check is left out: it builds this machine's package, not arm64's.
-step_start "tests under qemu (ctest -LE x11)"
+# package check is left out: it builds this machine's package, not arm64's;
+# so are those that run a PipeWire daemon (label pipewire), which the root
+# does not have for arm64.
+step_start "tests under qemu (ctest -LE 'x11|package|pipewire')"
 tests_ok=yes
-in_root --offline ctest --test-dir /build -LE 'x11|package' -j "$jobs" --output-on-failure \
+in_root --offline ctest --test-dir /build -LE 'x11|package|pipewire' -j "$jobs" --output-on-failure \
   >"$top/ctest.log" 2>&1 || tests_ok=no
 step_end
 grep -E '^ *[0-9]+/[0-9]+ Test' "$top/ctest.log" | sed 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: //' | sort >"$top/tests.txt" || true
