@@ -28,10 +28,10 @@ struct DisplayOutputs {
 };
 void DisplaySetOutputs(const DisplayOutputs* outputs);
 
-// Shows what is on beside the window, once per pass: the menu's entries that
-// have a state as they are now (display_menu.h), and the title with `state`
-// in brackets after it ("Mozeria (sharing as camera)"), or the opening title
-// alone while `state` is empty. Changes only what changed.
+// Shows what is on beside the window in its title, once per pass: `state` in
+// brackets after the opening title ("Mozeria (sharing as camera)"), or the
+// opening title alone while `state` is empty. Changes only what changed.
+// (The menu's entries show their state as the menu opens.)
 void DisplayShowState(const char* state);
 
 // The system menu's zoom commands: this base with the factor in the low three

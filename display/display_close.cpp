@@ -35,5 +35,6 @@ void DisplayClose() {
   s.systemMenu = nullptr;
   s.converter = nullptr;
   s.appActive = 0;
+  s.fullScreen = 0;
   displayPicture = nullptr;
 }

@@ -17,7 +17,7 @@ int Fail(const char* why) {
 }
 
 void FillWindowClass(WNDCLASSA& c, const char* title, int windowed) {
-  c.style = windowed ? CS_HREDRAW | CS_VREDRAW : 0;
+  c.style = windowed ? CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS : 0;  // a double click: full screen
   c.lpfnWndProc = DisplayWindowProc;
   c.cbClsExtra = 0;
   c.cbWndExtra = 0;
@@ -51,7 +51,11 @@ int OpenWindowed(DisplayState& s, const char* title) {
   ShowWindow(s.window, SW_SHOWNORMAL);
 
   s.systemMenu = GetSystemMenu(s.window, FALSE);
-  DisplayMenuAppend(s.systemMenu);
+  for (int i = 0; i < kDisplayMenuCount; ++i) {
+    char text[64];
+    const UINT flags = DisplayMenuItem(kDisplayMenu[i], text, sizeof text);
+    AppendMenuA(s.systemMenu, flags, kDisplayMenu[i].command, flags & MF_SEPARATOR ? nullptr : text);
+  }
   DisplayForgetShownTitle();
   s.outerWidth = outerWidth;
   s.outerHeight = outerHeight;

@@ -1,11 +1,11 @@
-// The window showing what is on beside it: the menu's entries with a state,
-// and the title ("Mozeria (recording 1:05)").
+// The window's title showing what is on beside it ("Mozeria (recording
+// 1:05)"); the menu's entries with a state are brought up to date as the
+// menu opens (WM_INITMENU).
 #include <cstdio>
 #include <cstring>
 
 #include "display/display.h"
 #include "display/display_internal.h"
-#include "display/display_menu.h"
 
 namespace {
 
@@ -19,7 +19,6 @@ void DisplayForgetShownTitle() { shownTitle[0] = '\0'; }
 void DisplayShowState(const char* state) {
   const DisplayState& s = displayState;
   if (!s.window || !s.systemMenu) return;
-  DisplayMenuRefresh(s.systemMenu);
   const char* opening = s.windowClass.lpszClassName ? s.windowClass.lpszClassName : "";
   if (!shownTitle[0]) std::snprintf(shownTitle, sizeof shownTitle, "%s", opening);
   char title[sizeof shownTitle];

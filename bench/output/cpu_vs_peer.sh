@@ -65,24 +65,14 @@ cpu() {
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f x", a / b; else print "-" }'; }
 minus() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a - b }'; }
-# The window's menu, opened with a right-click, entry n (after "Close") chosen.
-choose() {
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
-  sleep 0.7
-  local keys=()
-  for _ in $(seq "$1"); do keys+=(Down); done
-  xdotool key "${keys[@]}" Return
-}
+# menu_choose <n>: the window's menu, its n-th entry after "Close".
+. "$here/tests/support/program_run.sh"
+share_entry=6 record_entry=7
 encoder="vp8enc deadline=1 cpu-used=16 end-usage=cq cq-level=4 max-quantizer=24 target-bitrate=8000000 \
 lag-in-frames=0 keyframe-max-dist=60 threads=1"
 
 # ---- Mozeria -------------------------------------------------------------------
-# The PipeWire cameras kept from Mozeria's own camera list (see
-# tests/support/gst_without_pipewire.sh): a start can abort otherwise.
-. "$here/tests/support/gst_without_pipewire.sh"
-gst_without_pipewire "$work/gst"
-(cd "$here" && exec "${without_pipewire[@]}" "$build/mozeria" >"$work/stdout" 2>"$work/stderr") &
+(cd "$here" && exec "$build/mozeria" >"$work/stdout" 2>"$work/stderr") &
 mozeria=$!
 window=""
 for _ in $(seq 100); do
@@ -94,7 +84,7 @@ done
 sleep "$warmup"
 read -r base _ <<<"$(cpu "$mozeria")"
 
-choose 6  # "Share as camera"
+menu_choose "$share_entry"  # "Share as camera"
 sleep 1
 # share <format>: the consumer reads it for the span; sets sharing,
 # daemon_sharing, frames, rate, latency and p99.
@@ -115,13 +105,13 @@ share YUY2
 gst-launch-1.0 -q pipewiresrc target-object=Mozeria num-buffers=60 \
   ! video/x-raw,format=BGRx,width=640,height=480 ! multifilesink location="$work/mosaic-%02d.bgrx" \
   >/dev/null 2>&1
-choose 6  # off again
+menu_choose "$share_entry"  # off again
 sleep 1
 
-choose 7  # "Start recording"
+menu_choose "$record_entry"  # "Start recording"
 sleep "$warmup"
 read -r recording _ <<<"$(cpu "$mozeria")"
-choose 7  # "Stop recording"
+menu_choose "$record_entry"  # "Stop recording"
 for _ in $(seq 100); do grep -q "^Mozeria: recorded" "$work/stdout" && break; sleep 0.1; done
 file=$(sed -n 's/^Mozeria: recording into "\(.*\)"$/\1/p' "$work/stdout")
 dropped=$(sed -n 's/^Mozeria: recorded .*, \([0-9]*\) frames\{0,1\} dropped$/\1/p' "$work/stdout")

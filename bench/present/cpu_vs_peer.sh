@@ -5,7 +5,9 @@
 # it prints the CPU of the program and of its X server (from /proc/PID/stat),
 # and for Mozeria the presents and distinct pictures per second and the
 # latency from a camera frame's arrival to its present (median and 99th
-# percentile), read from the program's MOZERIA_PRESENT_STATS output.
+# percentile), read from the program's MOZERIA_PRESENT_STATS output. The
+# window sizes are followed by full screen (F11) on a 1920 x 1080 screen,
+# beside the peer in a window of the picture's part of it, 1440 x 1080.
 #   bench/present/cpu_vs_peer.sh [build dir] [seconds per case]
 # Defaults: build, 20. Run it by hand on a quiet machine; CI does not.
 set -u
@@ -32,6 +34,7 @@ now() { date +%s.%N; }
 #   <program %> <X server %> <presents/s> <distinct/s> <median ms> <p99 ms>
 inner() {
   local what=$1 size=$2 width=${2%x*} height=${2#*x} work pid
+  [ "$size" = full ] && width=1440 height=1080  # the picture's part of the screen
   work=$(mktemp -d)
   if [ "$what" = mozeria ]; then
     (cd "$here" && MOZERIA_PRESENT_STATS=$work/stats exec "$build/mozeria" 2>/dev/null) &
@@ -43,7 +46,12 @@ inner() {
       sleep 0.1
     done
     [ -n "$window" ] || { kill "$pid"; echo "cpu_vs_peer: no Mozeria window" >&2; exit 1; }
-    xdotool windowsize "$window" "$width" "$height" windowmove "$window" 0 0
+    if [ "$size" = full ]; then
+      sleep 0.5
+      xdotool windowfocus --sync "$window" key F11
+    else
+      xdotool windowsize "$window" "$width" "$height" windowmove "$window" 0 0
+    fi
   else
     gst-launch-1.0 -q videotestsrc pattern=smpte is-live=true \
       ! video/x-raw,width=320,height=240,framerate=30/1 ! videoflip method=horizontal-flip \
@@ -95,9 +103,10 @@ fi
 declare -A total
 printf '| what | depth | window | program CPU %% | X server CPU %% | together %% | vs peer | presents/s | distinct/s | latency median ms | latency p99 ms |\n'
 printf '|---|---|---|---|---|---|---|---|---|---|---|\n'
-run() {  # run <mozeria|peer> <depth> <size>
+run() {  # run <mozeria|peer> <depth> <size, or full for full screen on 1920 x 1080>
   local result
-  result=$("$with_xvfb" -depth "$2" -size "$screen" -- "$0" --inner "$build" "$seconds" "$1" "$3")
+  result=$("$with_xvfb" -depth "$2" -size "$([ "$3" = full ] && echo 1920x1080 || echo "$screen")" -- \
+    "$0" --inner "$build" "$seconds" "$1" "$3")
   read -r program xserver presents distinct median p99 <<<"$result"
   local sum peer ratio
   sum=$(awk -v a="$program" -v b="$xserver" 'BEGIN { printf "%.2f", a + b }')
@@ -105,11 +114,12 @@ run() {  # run <mozeria|peer> <depth> <size>
   peer=${total[peer/$2/$3]:-}
   ratio="-"
   [ "$1" = mozeria ] && [ -n "$peer" ] && ratio=$(awk -v a="$sum" -v b="$peer" 'BEGIN { printf "%.2f x", (b > 0 ? a / b : 0) }')
-  printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "$1" "$2" "$3" "$program" \
+  printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "$1" "$2" \
+    "$([ "$3" = full ] && echo "full screen 1920x1080" || echo "$3")" "$program" \
     "$xserver" "$sum" "$ratio" "$presents" "$distinct" "$median" "$p99"
 }
 # The peer first, so that each of our rows can be set against it.
 for depth in 24 16; do
-  for size in 640x480 1280x960; do run peer "$depth" "$size"; done
-  for size in 640x480 1280x960 2560x1920; do run mozeria "$depth" "$size"; done
+  for size in 640x480 1280x960 full; do run peer "$depth" "$size"; done
+  for size in 640x480 1280x960 2560x1920 full; do run mozeria "$depth" "$size"; done
 done

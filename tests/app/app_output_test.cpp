@@ -39,9 +39,11 @@ class AppOutputTest : public AppTest {
 
   static HWND Window() { return DisplayStateView().window; }
 
-  // The menu entry with that text, or null.
+  // The menu entry with that text as the menu shows it once it opens (its
+  // entries brought up to date then), or null.
   static const sim::MenuEntry* Entry(const char* text) {
     static sim::WindowView view;
+    sim::RequestContextMenu(Window(), 10, 10);
     view = sim::ViewWindow(Window());
     for (int i = 0; i < view.menuEntryCount; ++i)
       if (std::strcmp(view.menu[i].text, text) == 0) return &view.menu[i];
@@ -50,8 +52,10 @@ class AppOutputTest : public AppTest {
   static bool Checked(const char* text) { return Entry(text) && (Entry(text)->flags & MF_CHECKED); }
   static std::string Title() { return sim::ViewWindow(Window()).title; }
 
-  // Chooses the entry, then runs passes until the title has caught up.
+  // Opens the menu and chooses the entry, as a user does, then runs passes
+  // until the title has caught up.
   static void Choose(const char* text) {
+    sim::RequestContextMenu(Window(), 10, 10);
     ASSERT_TRUE(sim::ChooseMenuEntry(Window(), text)) << text;
     AppPass();
     AppPass();

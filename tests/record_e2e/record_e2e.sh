@@ -18,7 +18,7 @@ start_recording() {
   program_start "$work" "$mozeria"
   window_wait "start"
   sleep 0.5
-  menu_choose 6
+  menu_choose 7
   # Watched closely: the recording's length is measured from this line.
   for _ in $(seq 500); do
     if said "^Mozeria: recording into" stdout; then started=$(date +%s.%N); return 0; fi
@@ -61,7 +61,7 @@ case "$case_name" in
     want=0
     ended=$(date +%s.%N)
     case "$case_name" in
-      end_menu) menu_choose 6; await said "^Mozeria: recorded" stdout || fail "not stopped"; xdotool key Escape ;;
+      end_menu) menu_choose 7; await said "^Mozeria: recorded" stdout || fail "not stopped"; xdotool key Escape ;;
       end_escape) xdotool key Escape ;;
       end_close) "$build/tests/app_x11/x11_close" "$window" ;;
       end_destroyed) "$build/tests/app_x11/x11_close" --destroy "$window" ;;
@@ -95,7 +95,7 @@ case "$case_name" in
     await_window "$pid" mozeria_visible || { kill "$pid"; cat "$work/stderr" >&2; fail "no window"; }
     window=$(mozeria_visible | head -n 1)
     sleep 0.5
-    menu_choose 6
+    menu_choose 7
     await said "^Mozeria: recording into" stdout || { cat "$work/stdout" "$work/stderr" >&2; fail "no recording"; }
     sleep 2
     xdotool key Escape
@@ -124,7 +124,7 @@ case "$case_name" in
     program_start "$work" "$mozeria"
     window_wait "start"
     sleep 0.5
-    menu_choose 6
+    menu_choose 7
     await said "^Mozeria: can't record in \"/proc/mozeria-videos\": " stderr || { cat "$work/stderr" >&2; fail "no line"; }
     sleep 0.3
     [ "$(xdotool getwindowname "$window")" = "Mozeria" ] || fail "title: $(xdotool getwindowname "$window")"

@@ -6,8 +6,6 @@
 # and the ways of ending while shared: end_escape, end_close, end_destroyed,
 # end_sigterm, end_sigint, end_server_dies.
 . "$(dirname "$0")/../support/output_e2e.sh" "$@"
-. "$source/tests/support/gst_without_pipewire.sh"
-gst_without_pipewire "$work/gst"
 
 node_listed() { pw-cli ls Node 2>/dev/null | grep -q 'node.name = "Mozeria"'; }
 title_is() { [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$1" ]; }
@@ -17,10 +15,10 @@ node_gone_within_a_second() {
   return 1
 }
 start_sharing() {
-  program_start "$work" "${without_pipewire[@]}" "$mozeria"
+  program_start "$work" "$mozeria"
   window_wait "start"
   sleep 0.5
-  menu_choose 5
+  menu_choose 6
   await node_listed || { cat "$work/stderr" >&2; fail "no node"; }
   await title_is "Mozeria (sharing as camera)" || fail "title: $(xdotool getwindowname "$window")"
 }
@@ -48,11 +46,11 @@ case "$case_name" in
     ;;
   off)
     start_sharing
-    menu_choose 5
+    menu_choose 6
     node_gone_within_a_second || fail "the node stayed"
     await title_is "Mozeria" || fail "title: $(xdotool getwindowname "$window")"
     # And on again: the camera comes back.
-    menu_choose 5
+    menu_choose 6
     await node_listed || fail "no node the second time"
     xdotool key Escape
     ends_with 0
@@ -92,10 +90,10 @@ case "$case_name" in
     # A runtime folder where no PipeWire runs.
     export XDG_RUNTIME_DIR=$work/runtime
     mkdir -m 700 "$XDG_RUNTIME_DIR"
-    program_start "$work" "${without_pipewire[@]}" "$mozeria"
+    program_start "$work" "$mozeria"
     window_wait "start"
     sleep 0.5
-    menu_choose 5
+    menu_choose 6
     await grep -qxF "Mozeria: can't share the picture as a camera: PipeWire is not running" "$work/stderr" \
       || { cat "$work/stderr" >&2; fail "no line"; }
     sleep 0.3

@@ -18,7 +18,6 @@ typedef uint32_t ULONG;
 
 // Opaque to the display: it passes none of these but null.
 struct GUID;
-struct DDBLTFX;
 class IUnknown;
 
 // ---- Results ---------------------------------------------------------------
@@ -63,6 +62,7 @@ constexpr DWORD DDPF_PALETTEINDEXED8 = 0x20;
 constexpr DWORD DDPF_RGB = 0x40;
 
 constexpr DWORD DDLOCK_WAIT = 0x1;
+constexpr DWORD DDBLT_COLORFILL = 0x400;  // fill the destination with DDBLTFX's dwFillColor
 constexpr DWORD DDBLT_WAIT = 0x01000000;
 constexpr DWORD DDFLIP_WAIT = 0x1;
 
@@ -97,6 +97,14 @@ struct DDSURFACEDESC {
 };
 constexpr DWORD DDSURFACEDESC_SIZE = 108;  // the published size, whatever sizeof says
 
+// What a blit does besides copying; only the fill colour is used, a pixel
+// value in the surface's own format.
+struct DDBLTFX {
+  DWORD dwSize;  // DDBLTFX_SIZE
+  DWORD dwFillColor;
+};
+constexpr DWORD DDBLTFX_SIZE = 100;  // the published size, as for DDSURFACEDESC
+
 // ---- Objects ---------------------------------------------------------------
 // Each object is given up with Release. A failed creation leaves its out
 // pointer null.
@@ -119,7 +127,8 @@ class IDirectDrawSurface : public IUnknown {
   virtual HRESULT Unlock(void* surfaceData) = 0;
   // Gives back the memory of a surface the platform took away.
   virtual HRESULT Restore() = 0;
-  // Copies source's sourceRect, scaled, onto destRect of this surface.
+  // Copies source's sourceRect, scaled, onto destRect of this surface; with
+  // DDBLT_COLORFILL (no source) fills destRect with effects->dwFillColor.
   virtual HRESULT Blt(RECT* destRect, IDirectDrawSurface* source, RECT* sourceRect, DWORD flags,
                       DDBLTFX* effects) = 0;
   virtual HRESULT Flip(IDirectDrawSurface* target, DWORD flags) = 0;
