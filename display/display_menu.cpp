@@ -70,9 +70,9 @@ const DisplayMenuEntry kDisplayMenu[] = {
     {kSavePictureCommand, "Save picture", "save the picture as a PNG file (see Pictures)", SavePicture,
      "Ctrl+S"},
     {kShareCommand, "Share as camera", "share the mosaic as a camera (see Sharing)",
-     ToggleSharing, nullptr, Sharing, nullptr, true},
+     ToggleSharing, "Ctrl+Shift+C", Sharing, nullptr, true},
     {kRecordCommand, "Start recording", "record the mosaic as a video (see Recordings)",
-     ToggleRecording, nullptr, Recording, "Stop recording"},
+     ToggleRecording, "Ctrl+R", Recording, "Stop recording"},
 };
 const int kDisplayMenuCount = (int)(sizeof kDisplayMenu / sizeof kDisplayMenu[0]);
 

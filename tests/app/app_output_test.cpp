@@ -45,8 +45,12 @@ class AppOutputTest : public AppTest {
     static sim::WindowView view;
     sim::RequestContextMenu(Window(), 10, 10);
     view = sim::ViewWindow(Window());
-    for (int i = 0; i < view.menuEntryCount; ++i)
-      if (std::strcmp(view.menu[i].text, text) == 0) return &view.menu[i];
+    const size_t length = std::strlen(text);
+    for (int i = 0; i < view.menuEntryCount; ++i) {
+      const char* shown = view.menu[i].text;  // the entry's key after a tab
+      if (std::strncmp(shown, text, length) == 0 && (shown[length] == '\0' || shown[length] == '\t'))
+        return &view.menu[i];
+    }
     return nullptr;
   }
   static bool Checked(const char* text) { return Entry(text) && (Entry(text)->flags & MF_CHECKED); }
@@ -169,6 +173,34 @@ TEST_F(AppOutputTest, RecordingRecordsTheMosaicAsShownAndSaysTheFileAtBothEnds) 
   Choose("Stop recording");
   testing::internal::GetCapturedStdout();
   EXPECT_GE(SavedPictures(videos).size(), 2u);
+  EXPECT_EQ(Shutdown(), 0u);
+}
+
+// The entries' keys, while the window has the focus, do what choosing them does.
+TEST_F(AppOutputTest, KeysStartAndStopSharingAndRecording) {
+  AppStart();
+  AppPass();
+  testing::internal::CaptureStdout();
+  const struct {
+    int key;
+    unsigned held;
+    bool sharing, recording;  // after the key
+  } kCases[] = {
+      {'C', sim::kControl | sim::kShift, true, false}, {'R', sim::kControl, true, true},
+      {'C', sim::kControl, true, true},  // Ctrl+C alone is not the share's key
+      {'C', sim::kControl | sim::kShift, false, true}, {'R', sim::kControl, false, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << (char)c.key << " held " << c.held);
+    ASSERT_TRUE(sim::PressKey(Window(), c.key, c.held));
+    AppPass();
+    AppPass();
+    EXPECT_EQ(ShareIsOn(), c.sharing);
+    EXPECT_EQ(RecordIsOn(), c.recording);
+    EXPECT_EQ(Checked("Share as camera"), c.sharing);
+    EXPECT_EQ(Entry("Stop recording") != nullptr, c.recording);
+  }
+  testing::internal::GetCapturedStdout();
   EXPECT_EQ(Shutdown(), 0u);
 }
 

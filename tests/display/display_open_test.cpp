@@ -63,8 +63,8 @@ TEST_F(OpenTest, WindowedOpenMakesEverythingInOrder) {
   EXPECT_EQ(w.exStyle, 0u);
   ASSERT_EQ(w.menuEntryCount, 9);
   const char* texts[] = {"Close",      "Zoom 1 x 1",           "Zoom 2 x 2",      "Zoom 4 x 4",
-                         "Full screen\tF11", "",                 "Save picture\tCtrl+S", "Share as camera",
-                         "Start recording"};
+                         "Full screen\tF11", "",                 "Save picture\tCtrl+S", "Share as camera\tCtrl+Shift+C",
+                         "Start recording\tCtrl+R"};
   const UINT_PTR ids[] = {SC_CLOSE, 0x401, 0x402, 0x404, 0x450, 0, 0x420, 0x430, 0x440};
   const UINT flags[] = {0, 0, 0, 0, 0, MF_SEPARATOR, 0, 0, 0};
   for (int i = 0; i < 9; ++i) {
