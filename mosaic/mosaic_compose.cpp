@@ -2,9 +2,9 @@
 // processor runs, chosen at the first compose and never again. Beside the
 // whole compose, the one that redoes only what changed, over the mosaic's
 // record of what slot 0 holds.
-#include "image/image_table.h"
 #include "mosaic/mosaic.h"
 #include "mosaic/mosaic_fast.h"
+#include "image/image_table.h"
 
 namespace {
 
@@ -38,10 +38,10 @@ bool ScreenKnown(const Pixel32* screen, const Pixel32* sheet) {
 
 KernelSets<MosaicKernels> MosaicKernelSets() {
   static const MosaicKernels* const sets[] = {
-    &ScalarMosaicKernels(),
+      &ScalarMosaicKernels(),
 #if MOZERIA_X86_KERNELS
-    &Sse2MosaicKernels(),
-    &Avx2MosaicKernels(),
+      &Sse2MosaicKernels(),
+      &Avx2MosaicKernels(),
 #endif
   };
   return MakeKernelSets(sets);

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "image/image_table.h"
 #include "mosaic/mosaic.h"
 #include "mosaic/mosaic_fast.h"
 #include "mosaic/mosaic_reference.h"
+#include "image/image_table.h"
 
 namespace {
 
@@ -39,7 +39,8 @@ void SetUpSlots() {
   Pixel32* camera = ImageTable[kCameraSlot].pixels;
   for (int y = 0; y < kCameraHeight; ++y)
     for (int x = 0; x < kCameraWidth; ++x)
-      camera[y * kCameraWidth + x] = (Pixel32)(x * 255 / 320) << 16 | (Pixel32)(y * 255 / 240) << 8 |
+      camera[y * kCameraWidth + x] = (Pixel32)(x * 255 / 320) << 16 |
+                                     (Pixel32)(y * 255 / 240) << 8 |
                                      ((Pixel32)((x + y) * 255 / 560) ^ ((Pixel32)random() & 0x1F1F1F));
   BuildIconPalette();
 }
@@ -130,8 +131,8 @@ bool RegisterKernelSets() {
   for (const auto& r : runs)
     for (const MosaicKernels* kernels : MosaicKernelSets())
       if (CpuRuns(kernels->needs))
-        benchmark::RegisterBenchmark((std::string("BM_") + r.what + "/" + kernels->name).c_str(), r.run,
-                                     kernels)
+        benchmark::RegisterBenchmark((std::string("BM_") + r.what + "/" + kernels->name).c_str(),
+                                     r.run, kernels)
             ->Unit(benchmark::kMicrosecond);
   for (const MosaicKernels* kernels : MosaicKernelSets())
     for (Motion motion : {kStill, kMoving, kEverywhere})
