@@ -35,6 +35,16 @@ bool MemoryOf(core::Surface& s, device::Memory* memory) {
   return false;
 }
 
+// A lock of `r` (null: the whole surface) marks it as written.
+void NoteWritten(device::WrittenAreas& written, const RECT* r) {
+  if (written.whole) return;
+  if (!r || written.count == device::kMaxWrittenAreas) {
+    written.whole = true;
+    return;
+  }
+  written.areas[written.count++] = *r;
+}
+
 // Every present onto a primary ends with the device's, whatever it returns.
 struct Present {
   HWND window;  // null: not a present
@@ -87,6 +97,7 @@ HRESULT core::Surface::Lock(RECT* rect, DDSURFACEDESC* desc, DWORD, HANDLE) {
   desc->lpSurface = m.bits + (size_t)r.top * (size_t)m.pitch + (size_t)r.left * (size_t)m.bytesPerPixel;
   desc->ddpfPixelFormat = format;
   locked = true;
+  NoteWritten(written, rect ? &r : nullptr);
   return DD_OK;
 }
 
@@ -112,6 +123,12 @@ HRESULT core::Surface::Restore() {
   for (int i = 0; i < backBufferCount; ++i)
     if (backBuffers[i]->lost) backBuffers[i]->lost = backBuffers[i]->locked = false;
   return DD_OK;
+}
+
+HRESULT core::Surface::IsLost() {
+  device::TraceCall("IsLost", kind);
+  if (device::CallFails("IsLost")) return DDERR_GENERIC;
+  return lost ? DDERR_SURFACELOST : DD_OK;
 }
 
 // Rectangles are in the surface's coordinates; a primary's are the
@@ -146,13 +163,17 @@ HRESULT core::Surface::Blt(RECT* destRect, IDirectDrawSurface* sourceSurface, RE
   RECT clip = bounds;
   if (clipper && clipper->window) {
     const WindowRecord* w = LiveWindow(clipper->window);
-    clip = Intersect(clip, w && w->visible ? ClientOnScreen(*w) : RECT{0, 0, 0, 0});
+    clip = Intersect(clip, w && CanBeSeen(*w) ? ClientOnScreen(*w) : RECT{0, 0, 0, 0});
   }
 
   // What may be written: the destination as far as the clip lets it.
   const RECT onto = Moved(d, -left, -top), within = Intersect(Moved(clip, -left, -top), onto);
-  if (kind == device::kPrimary) return device::PresentBlit(window, to, from, onto, s, within);
-  return device::BlitScaled(to, from, onto, s, within) ? DD_OK : DDERR_GENERIC;
+  if (kind != device::kPrimary) return device::BlitScaled(to, from, onto, s, within) ? DD_OK : DDERR_GENERIC;
+  // What the source was written with since its last present goes with this
+  // one, and is forgotten: the next present counts from here.
+  const device::WrittenAreas written = source->written;
+  source->written = device::WrittenAreas{};
+  return device::PresentBlit(window, to, from, onto, s, within, written);
 }
 
 HRESULT core::Surface::Flip(IDirectDrawSurface*, DWORD) {

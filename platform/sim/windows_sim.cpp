@@ -54,6 +54,7 @@ void device::PlaceNativeWindow(HWND window, int x, int y, int width, int height,
 void device::ShowNativeWindow(HWND, int) {}
 void device::DestroyNativeWindow(HWND) {}
 void device::PumpEvents() {}
+bool device::WaitForEvents(DWORD) { return false; }  // nothing arrives on its own here
 DWORD device::MessageTime() { return 0; }
 bool device::ShowCursor(bool) { return true; }
 // Tests choose an entry with ChooseMenuEntry.
@@ -96,6 +97,8 @@ void DragWindow(HWND window, int clientX, int clientY, int clientWidth, int clie
 }
 
 bool RequestContextMenu(HWND window, int x, int y) { return core::SystemMenuRequested(window, x, y); }
+
+void ObscureWindow(HWND window, bool obscured) { core::WindowObscured(window, obscured); }
 PopupView LastPopup() { return lastPopup; }
 
 int PlacementCount() { return placementCount; }
