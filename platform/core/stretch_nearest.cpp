@@ -70,9 +70,9 @@ const core::StretchKernels& core::ScalarStretchKernels() {
 
 KernelSets<core::StretchKernels> core::StretchKernelSets() {
   static const StretchKernels* const sets[] = {
-      &ScalarStretchKernels(),
+    &ScalarStretchKernels(),
 #if MOZERIA_X86_KERNELS
-      &Avx2StretchKernels(),
+    &Avx2StretchKernels(),
 #endif
   };
   return MakeKernelSets(sets);

@@ -42,15 +42,15 @@ void StretchDestSpan(const StretchAxis& axis, int from, int to, int* first, int*
 // coordinates, clip within to. Pixels of `bytesPerPixel` (2, 3 or 4) bytes,
 // rows `sourcePitch` and `destPitch` bytes apart; the two images must not
 // overlap. `columns` is room for clip's width of entries.
-void StretchNearest(const uint8_t* source, int sourcePitch, const RECT& from, uint8_t* dest,
-                    int destPitch, const RECT& to, const RECT& clip, int bytesPerPixel, int32_t* columns);
+void StretchNearest(const uint8_t* source, int sourcePitch, const RECT& from, uint8_t* dest, int destPitch,
+                    const RECT& to, const RECT& clip, int bytesPerPixel, int32_t* columns);
 
 // One instruction set's version of the gathering of a row: out[i] =
 // row[columns[i]] (byte offsets) for `count` pixels.
 typedef void (*StretchGather)(const uint8_t* row, const int32_t* columns, int count, uint8_t* out);
 struct StretchKernels {
-  const char* name;  // "scalar", "avx2"
-  uint32_t needs;    // the CpuFeature bits it runs on
+  const char* name;             // "scalar", "avx2"
+  uint32_t needs;               // the CpuFeature bits it runs on
   StretchGather of2, of3, of4;  // by bytes per pixel; null: the scalar set's
 };
 const StretchKernels& ScalarStretchKernels();
