@@ -88,10 +88,18 @@ bool AppShouldStop() {
   return quitFlag != 0;
 }
 
+bool AppPictureWanted() { return DisplayPictureSeen(); }
+
 void AppPass() {
+  if (!AppPictureWanted()) {
+    DisplayRest();
+    return;
+  }
   GrabFrame();
-  ComposeMosaic();
-  DisplayUpdate(ImageTable[kScreenSlot].pixels);
+  ComposeMosaicChanges();
+  RECT changed[kDisplayMaxAreas];
+  const int count = MosaicChangedAreas(changed, kDisplayMaxAreas);
+  DisplayUpdateChanged(ImageTable[kScreenSlot].pixels, changed, count);
 }
 
 void AppShutdown() {

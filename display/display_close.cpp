@@ -36,4 +36,5 @@ void DisplayClose() {
   s.converter = nullptr;
   s.appActive = 0;
   displayPicture = nullptr;
+  displayConverted = nullptr;
 }
