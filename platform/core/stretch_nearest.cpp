@@ -7,8 +7,9 @@
 namespace {
 
 template <int kBytes>
-void Gather(const uint8_t* row, const int32_t* columns, int count, uint8_t* out) {
-  for (int i = 0; i < count; ++i, out += kBytes) std::memcpy(out, row + columns[i], kBytes);
+void Gather(const uint8_t* row, int, const int32_t* sourceOf, int count, uint8_t* out) {
+  for (int i = 0; i < count; ++i, out += kBytes)
+    std::memcpy(out, row + (ptrdiff_t)sourceOf[i] * kBytes, kBytes);
 }
 
 int64_t CeilDivide(int64_t n, int64_t d) { return n <= 0 ? 0 : (n + d - 1) / d; }
@@ -39,8 +40,7 @@ void core::StretchNearestWith(const StretchKernels& kernels, const uint8_t* sour
   const StretchAxis across = StretchAxisOf(from.right - from.left, to.right - to.left);
   const StretchAxis down = StretchAxisOf(from.bottom - from.top, to.bottom - to.top);
   const bool sameWidth = across.sourceLength == across.destLength;
-  for (int i = 0; i < width; ++i)
-    columns[i] = (from.left + StretchSourceOf(across, clip.left - to.left + i)) * bytesPerPixel;
+  for (int i = 0; i < width; ++i) columns[i] = from.left + StretchSourceOf(across, clip.left - to.left + i);
   // A set without its own gathering for a pixel size takes the scalar one.
   const StretchKernels& scalar = ScalarStretchKernels();
   StretchGather gather = bytesPerPixel == 4 ? kernels.of4 : bytesPerPixel == 3 ? kernels.of3 : kernels.of2;
@@ -55,9 +55,9 @@ void core::StretchNearestWith(const StretchKernels& kernels, const uint8_t* sour
     if (sourceRow == previous)
       std::memcpy(out, above, rowBytes);
     else if (sameWidth)
-      std::memcpy(out, row + columns[0], rowBytes);
+      std::memcpy(out, row + (ptrdiff_t)columns[0] * bytesPerPixel, rowBytes);
     else
-      gather(row, columns, width, out);
+      gather(row, from.right, columns, width, out);
     previous = sourceRow;
     above = out;
   }

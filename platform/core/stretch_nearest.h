@@ -8,10 +8,11 @@
 //
 // The drawing runs one destination row at a time: a row that shows the same
 // source row as the one above is copied from it, any other is gathered
-// pixel by pixel through a table of source columns made once per drawing.
-// The gathering has a scalar version and, on x86-64, an AVX2 one for 4-byte
-// pixels, the fastest the processor has taken at the first use
-// (cpu_features.h). Nothing allocates.
+// through a table of the source pixel of each destination pixel, made once
+// per drawing. The gathering has a scalar version and, on x86-64, an AVX2
+// one (eight 4-byte or 2-byte pixels a time, each group picked out of the
+// one load of the source pixels it shows), the fastest the processor has
+// taken at the first use (cpu_features.h). Nothing allocates.
 #pragma once
 
 #include <cstdint>
@@ -45,9 +46,11 @@ void StretchDestSpan(const StretchAxis& axis, int from, int to, int* first, int*
 void StretchNearest(const uint8_t* source, int sourcePitch, const RECT& from, uint8_t* dest, int destPitch,
                     const RECT& to, const RECT& clip, int bytesPerPixel, int32_t* columns);
 
-// One instruction set's version of the gathering of a row: out[i] =
-// row[columns[i]] (byte offsets) for `count` pixels.
-typedef void (*StretchGather)(const uint8_t* row, const int32_t* columns, int count, uint8_t* out);
+// One instruction set's version of the gathering of a row: out[i] = source
+// pixel sourceOf[i] of `row`, for `count` pixels; sourceOf never decreases
+// and stays below `rowPixels`, the pixels the row holds.
+typedef void (*StretchGather)(const uint8_t* row, int rowPixels, const int32_t* sourceOf, int count,
+                              uint8_t* out);
 struct StretchKernels {
   const char* name;             // "scalar", "avx2"
   uint32_t needs;               // the CpuFeature bits it runs on

@@ -67,10 +67,11 @@ struct Size {
 };
 
 TEST(StretchNearest, EverySizeGivesSdlsPixels) {
-  const Size sizes[] = {{640, 480}, {1280, 960}, {1920, 1080}, {2560, 1920}, {700, 500},   {1283, 967},
-                        {320, 240}, {333, 211},  {1, 1},       {639, 481},   {3001, 2001}, {17, 4000}};
+  const Size sizes[] = {{640, 480},   {1280, 960}, {1920, 1080}, {2560, 1920}, {700, 500},
+                        {1283, 967},  {320, 240},  {333, 211},   {1, 1},       {639, 481},
+                        {3001, 2001}, {17, 4000},  {8000, 40}};
   const RECT sources[] = {{0, 0, 640, 480}, {10, 20, 300, 200}};
-  std::vector<int32_t> columns(4096);
+  std::vector<int32_t> columns(8192);
   for (const StretchKernels* kernels : RunnableSets())
     for (int bpp : {4, 3, 2}) {
       SDL_Surface* picture = Noise(640, 480, bpp, 1);
@@ -102,7 +103,7 @@ TEST(StretchNearest, EverySizeGivesSdlsPixels) {
 TEST(StretchNearest, APartDrawnAloneIsThatPartOfTheWhole) {
   const Size sizes[] = {{1920, 1080}, {700, 500}, {320, 240}, {641, 479}};
   std::mt19937 random(5);
-  std::vector<int32_t> columns(4096);
+  std::vector<int32_t> columns(8192);
   for (const StretchKernels* kernels : RunnableSets())
     for (int bpp : {4, 2}) {
       SDL_Surface* picture = Noise(640, 480, bpp, 7);
@@ -159,7 +160,9 @@ TEST(StretchNearest, DestinationSpansFollowTheRule) {
     for (int d = 0; d < s.height; ++d) {
       shown[d] = core::StretchSourceOf(axis, d);
       ASSERT_LT(shown[d], s.width);
-      if (d > 0) ASSERT_GE(shown[d], shown[d - 1]);
+      if (d > 0) {
+        ASSERT_GE(shown[d], shown[d - 1]);
+      }
     }
     for (int from = 0; from < s.width; from += 1 + s.width / 50)
       for (int to = from; to <= s.width; to += 1 + s.width / 37) {

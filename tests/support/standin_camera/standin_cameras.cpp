@@ -56,6 +56,14 @@ constexpr StandinCamera kCameras[] = {
      "video/x-raw, format=(string)YUY2, width=(int)320, height=(int)240, "
      "framerate=(fraction)60/1",
      kStandinFlaps},
+    {'M', "Stand-in Camera M", "/dev/video8",
+     "video/x-raw, format=(string)BGRx, width=(int)320, height=(int)240, "
+     "framerate=(fraction)30/1",
+     kStandinStreams, "ball"},
+    {'N', "Stand-in Camera N", "/dev/video9",
+     "video/x-raw, format=(string)BGRx, width=(int)320, height=(int)240, "
+     "framerate=(fraction)30/1",
+     kStandinStreams, "snow"},
 };
 
 }  // namespace

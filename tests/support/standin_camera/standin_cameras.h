@@ -25,6 +25,10 @@ struct StandinCamera {
   const char* path;  // "/dev/video0"
   const char* caps;  // one structure per mode, as a V4L2 source lists them
   StandinBehaviour behaviour;
+  // Set: the camera shows GStreamer's test pattern of this name (videotestsrc,
+  // live), a picture that moves ("ball") or changes everywhere ("snow") every
+  // frame, for the benchmarks; null: the stand-in picture.
+  const char* pattern = nullptr;
 };
 
 constexpr const char* kStandinCamerasVariable = "MOZERIA_STANDIN_CAMERAS";
