@@ -97,8 +97,17 @@ bool Scaled(SDL_Surface* from, SDL_Rect* source, SDL_Surface* to, SDL_Rect* onto
 }
 
 // What reached the window surface goes to the X server; a window surface
-// that cannot be updated is lost.
-HRESULT Update(HWND window, const SDL_Rect* areas, int count) {
+// that cannot be updated is lost. Parts that make up most of the surface go
+// as the whole surface, which it holds in full: the X server copies a whole
+// image in one piece, about half again as fast as the same pixels in parts.
+HRESULT Update(HWND window, SDL_Surface* screen, const SDL_Rect* areas, int count) {
+  int64_t drawn = 0;
+  for (int i = 0; i < count; ++i) drawn += (int64_t)areas[i].w * areas[i].h;
+  const SDL_Rect whole{0, 0, screen->w, screen->h};
+  if (3 * drawn >= 2 * (int64_t)screen->w * screen->h) {
+    areas = &whole;
+    count = 1;
+  }
   if (SDL_UpdateWindowSurfaceRects(real::WindowSdl(window), areas, count) != 0) {
     real::WindowSurfaceLost(window);
     return DDERR_SURFACELOST;
@@ -172,7 +181,7 @@ HRESULT device::PresentBlit(HWND window, const Memory& dest, const Memory& sourc
     SDL_UnlockSurface(picture);
     SDL_UnlockSurface(screen);
   }
-  return count ? Update(window, drawn, count) : DD_OK;
+  return count ? Update(window, screen, drawn, count) : DD_OK;
 }
 
 // The first back buffer is copied onto the window; the chain stays as it is.
@@ -191,7 +200,7 @@ HRESULT device::PresentFlip(HWND window, const Memory& front, void* const* chain
     drawn[i] = SdlRect(plan.areas[i].dest);
     if (SDL_BlitSurface(back, &from, screen, &drawn[i]) != 0) return DDERR_GENERIC;
   }
-  return plan.areaCount ? Update(window, drawn, plan.areaCount) : DD_OK;
+  return plan.areaCount ? Update(window, screen, drawn, plan.areaCount) : DD_OK;
 }
 
 // Once it has done its work, a present waits for the window's next
