@@ -27,7 +27,9 @@
 # Then the hidden cases: Mozeria's window minimised (under openbox), unmapped
 # and covered whole by another window, at depth 24: the program's CPU, how
 # much of it is the camera's own pipeline (the GStreamer threads) and how
-# much ours (the threads named mozeria), the X server's, and pictures sent.
+# much ours (the threads named mozeria), the X server's, and pictures sent;
+# and how soon the picture is back once a window that covered it goes away
+# (bench/present/picture_back).
 #
 # Environment: BEFORE=<another mozeria binary> adds its rows (the program as
 # it was before a change), measured in the same runs. PICTURES, SIZES,
@@ -37,7 +39,7 @@ set -u
 here=$(cd "$(dirname "$0")/../.." && pwd)
 mode=all
 case "${1:-}" in
-  --inner | --hidden) mode=${1#--}; shift ;;
+  --inner | --hidden | --back) mode=${1#--}; shift ;;
 esac
 build=$(cd "${1:-$here/build}" && pwd)
 seconds=${2:-20}
@@ -198,11 +200,30 @@ hidden() {
   figures=$(present_figures "$t0" "$t1" /dev/null)
   read -r ours0 others0 <<<"$th0"
   read -r ours1 others1 <<<"$th1"
+  local sent=${figures##* }
+  [ "$sent" = - ] && sent=0.0  # the statistics have a line for each second with a present
   echo "$(percent $((p1 - p0)) "$d") $(percent $((ours1 - ours0)) "$d") $(percent $((others1 - others0)) "$d")" \
-    "$(percent $((x1 - x0)) "$d") ${figures##* }"
+    "$(percent $((x1 - x0)) "$d") $sent"
   rm -rf "$work"
 }
 
+# The picture's return once a window that covered Mozeria's goes away,
+# inside its own server: prints <median ms> <longest ms>.
+back() {
+  local what=$1 binary=$build/mozeria
+  [ "$what" = before ] && binary=$BEFORE
+  work=$(mktemp -d)
+  start_mozeria "$binary" still
+  sleep "$warmup"
+  "$build/bench/present/picture_back" 10 || echo "- -"
+  stop_mozeria
+  rm -rf "$work"
+}
+
+if [ "$mode" = back ]; then
+  back "$4"
+  exit 0
+fi
 if [ "$mode" = inner ]; then
   inner "$4" "$5" "$6"
   exit 0
@@ -238,6 +259,13 @@ for run in $(seq "$runs"); do
       done
     done
   done
+  if [ -n "$hows" ]; then
+    for what in mozeria ${BEFORE:+before}; do
+      "$with_xvfb" -depth 24 -size "$screen" -- "$0" --back "$build" "$seconds" "$runs" "$what" \
+        >>"$results/$what.back" || echo "- -" >>"$results/$what.back"
+      echo "run $run: $what.back $(tail -n 1 "$results/$what.back")" >&2
+    done
+  fi
   for how in $hows; do
     for picture in $pictures; do
       for what in mozeria ${BEFORE:+before}; do
@@ -305,5 +333,13 @@ if [ -n "$hows" ]; then
         echo "$row"
       done
     done
+  done
+  echo
+  echo "| picture back after a covering window goes (still picture, 1 x, 60 Hz refresh: 16.7 ms) | median ms | longest ms |"
+  echo "|---|---|---|"
+  for what in mozeria ${BEFORE:+before}; do
+    read -r m _ <<<"$(median "$results/$what.back" 1)"
+    read -r l _ <<<"$(median "$results/$what.back" 2)"
+    echo "| $what | $m | $l |"
   done
 fi
