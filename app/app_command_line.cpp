@@ -1,8 +1,8 @@
 // The command line: -h/--help and --version are answered, everything else is
 // ignored. The usage text is also the man page (help2man reads it at build
 // time, adding the sections of app/desktop/mozeria.h2m.in), so it holds
-// every fact a user needs and nothing else. The window's menu in it is the
-// display's own table.
+// every fact a user needs and nothing else. The window's menu in it, and
+// the keys of its entries, are the display's own table.
 #include <cstdio>
 #include <cstring>
 
@@ -28,12 +28,17 @@ const char kUsageStart[] =
     "\n"
     "Keys:\n"
     "  Escape              quit, even while another window has the keyboard focus\n"
-    "  Menu, Shift+F10     open the window's menu (a right click opens it too)\n"
+    "  Menu, Shift+F10     open the window's menu (a right click opens it too)\n";
+
+// Then one line per key of the menu table, then this, then one line per
+// entry of the menu table, then kUsageEnd.
+const char kUsageMenu[] =
+    "  a double click      Full screen, or back\n"
+    "The keys of the menu's entries act while Mozeria's window has the focus.\n"
     "\n"
     "The window's menu:\n"
     "  Close               quit\n";
 
-// Then one line per entry of the menu table, then this.
 const char kUsageEnd[] =
     "\n"
     "Pictures:\n"
@@ -74,6 +79,9 @@ const char kVersion[] =
 
 void PrintUsage() {
   std::fputs(kUsageStart, stdout);
+  for (int i = 0; i < kDisplayMenuCount; ++i)
+    if (kDisplayMenu[i].shortcut) std::printf("  %-20s%s\n", kDisplayMenu[i].shortcut, kDisplayMenu[i].text);
+  std::fputs(kUsageMenu, stdout);
   // Separators part the menu, not the list.
   for (int i = 0; i < kDisplayMenuCount; ++i)
     if (kDisplayMenu[i].text) std::printf("  %-20s%s\n", kDisplayMenu[i].text, kDisplayMenu[i].help);

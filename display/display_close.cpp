@@ -35,6 +35,7 @@ void DisplayClose() {
   s.systemMenu = nullptr;
   s.converter = nullptr;
   s.appActive = 0;
+  s.fullScreen = 0;
   displayPicture = nullptr;
   displayConverted = nullptr;
 }

@@ -1,6 +1,7 @@
 // The window's menu as one table: the display appends its entries to the
-// system menu and runs the command chosen, and the usage text (and the man
-// page help2man makes of it) lists them, all from these rows.
+// system menu, keeps their state shown, runs the command chosen or the one
+// whose key was pressed, and the usage text (and the man page help2man makes
+// of it) lists them and their keys, all from these rows.
 #pragma once
 
 #include <cstddef>
@@ -17,8 +18,11 @@ struct DisplayMenuEntry {
   const char* help;  // what choosing it does, one phrase for the usage text
   void (*run)(HWND window, WPARAM command);
 
-  // What later entries may carry; none of today's does.
-  const char* shortcut = nullptr;     // e.g. "Ctrl+S", shown the Win32 way: "Save picture\tCtrl+S"
+  // The key that runs the entry while the window has the keyboard focus:
+  // "Ctrl+", "Shift+", "Alt+" (in that order, any of them) before a letter,
+  // a digit or F1 to F12, e.g. "Ctrl+Shift+C"; shown the Win32 way, after a
+  // tab: "Save picture\tCtrl+S". Held keys must be exactly those named.
+  const char* shortcut = nullptr;
   bool (*isOn)() = nullptr;           // an entry with a state: whether it is on now
   const char* textWhileOn = nullptr;  // the text while on ("Stop recording"); null: the same text
   bool checkedWhileOn = false;        // a check mark while on ("Full screen")
@@ -36,3 +40,15 @@ UINT DisplayMenuItem(const DisplayMenuEntry& entry, char* text, size_t size);
 // Runs the windowed command `command` if it is one of the table's; false
 // when it is not (the default handling takes it).
 bool DisplayMenuRun(HWND window, WPARAM command);
+
+// Brings the entries that have a state up to date in `menu`, as the menu is
+// about to open (WM_INITMENU).
+void DisplayMenuRefresh(HMENU menu);
+
+// The keys held beside a shortcut's own.
+enum DisplayHeldKeys : unsigned { kDisplayShift = 1, kDisplayControl = 2, kDisplayAlt = 4 };
+// A shortcut's virtual key and held keys; false for a text that names none.
+bool DisplayShortcutKey(const char* shortcut, int* virtualKey, unsigned* held);
+// Runs the entry whose shortcut is `virtualKey` with the keys held as
+// GetKeyState tells them while a WM_KEYDOWN is handled; false when none is.
+bool DisplayMenuShortcut(HWND window, int virtualKey);

@@ -17,7 +17,7 @@ int Fail(const char* why) {
 }
 
 void FillWindowClass(WNDCLASSA& c, const char* title, int windowed) {
-  c.style = windowed ? CS_HREDRAW | CS_VREDRAW : 0;
+  c.style = windowed ? CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS : 0;  // a double click: full screen
   c.lpfnWndProc = DisplayWindowProc;
   c.cbClsExtra = 0;
   c.cbWndExtra = 0;

@@ -19,6 +19,8 @@ struct DisplayState {
   HMENU systemMenu;  // windowed: carries the zoom entries
   int32_t outerWidth;   // windowed: the window's outer size at open, the base of
   int32_t outerHeight;  // every zoom
+  int fullScreen;       // windowed: the desktop's full screen is on
+  RECT windowedPlace;   // windowed: the outer rectangle from before full screen
   int appActive;        // fullscreen: wParam of the last WM_ACTIVATEAPP
   IDirectDrawSurface* primary;
   IDirectDrawSurface* offscreen;   // windowed: each frame is converted into it

@@ -5,20 +5,21 @@
 #include "display/display.h"
 #include "display/display_internal.h"
 
+RECT DisplayClientOnScreen() {
+  RECT r{0, 0, 0, 0};
+  GetClientRect(displayState.window, &r);
+  POINT origin{0, 0};
+  ClientToScreen(displayState.window, &origin);
+  return RECT{r.left + origin.x, r.top + origin.y, r.right + origin.x, r.bottom + origin.y};
+}
+
 // Only after a complete open do both surfaces exist; after a failed one the
 // blit would read or write an object that open did not make.
 void DisplayPresent() {
   const DisplayState& s = displayState;
   if (!s.primary || !s.offscreen) return;
   RECT source{0, 0, s.imageWidth, s.imageHeight};
-  RECT dest{0, 0, 0, 0};
-  GetClientRect(s.window, &dest);
-  POINT origin{0, 0};
-  ClientToScreen(s.window, &origin);
-  dest.left += origin.x;
-  dest.right += origin.x;
-  dest.top += origin.y;
-  dest.bottom += origin.y;
+  RECT dest = DisplayPictureRect(DisplayClientOnScreen());
   s.primary->Blt(&dest, s.offscreen, &source, DDBLT_WAIT, nullptr);
 }
 

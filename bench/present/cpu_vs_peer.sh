@@ -19,10 +19,12 @@
 #   plain:  videotestsrc ! 320 x 240 ! videoconvert ! videoscale ! ximagesink
 #   peer:   videotestsrc ! 320 x 240 ! videoflip ! videoscale (nearest)
 #           ! videoconvert ! ximagesink, mirrored and nearest as Mozeria is
-# Every case at 640 x 480, 1280 x 960, 1920 x 1080 and 2560 x 1920, depths 24
-# and 16; the runs interleave every case, and each figure is the median of
-# the runs with their spread (lowest-highest). The ratio is Mozeria's median
-# over the better peer's.
+# Every case at 640 x 480, 1280 x 960, 1920 x 1080 and 2560 x 1920, and in
+# full screen (F11) on a 1920 x 1080 screen beside the peers in a window of
+# the picture's part of it, 1440 x 1080; depths 24 and 16. The runs
+# interleave every case, and each figure is the median of the runs with
+# their spread (lowest-highest). The ratio is Mozeria's median over the
+# better peer's.
 #
 # Then the hidden cases: Mozeria's window minimised (under openbox), unmapped
 # and covered whole by another window, at depth 24: the program's CPU, how
@@ -32,8 +34,9 @@
 # (bench/present/picture_back).
 #
 # Environment: BEFORE=<another mozeria binary> adds its rows (the program as
-# it was before a change), measured in the same runs. PICTURES, SIZES,
-# DEPTHS and HIDDEN (the ways of hiding, or "none") narrow the cases, e.g.
+# it was before a change), measured in the same runs. RESULTS=<folder> keeps
+# the raw figures there. PICTURES, SIZES (full for full screen), DEPTHS and
+# HIDDEN (the ways of hiding, or "none") narrow the cases, e.g.
 #   PICTURES="snow" SIZES=1920x1080 DEPTHS=24 HIDDEN=none cpu_vs_peer.sh build 10 1
 set -u
 here=$(cd "$(dirname "$0")/../.." && pwd)
@@ -132,6 +135,7 @@ present_figures() {
 # and appends the latencies to $LATENCIES.
 inner() {
   local what=$1 picture=$2 size=$3 width=${3%x*} height=${3#*x} pattern
+  [ "$size" = full ] && width=1440 height=1080  # the picture's part of the screen
   pattern=$(pattern_of "$picture")
   work=$(mktemp -d)
   case "$what" in
@@ -139,7 +143,12 @@ inner() {
       local binary=$build/mozeria
       [ "$what" = before ] && binary=$BEFORE
       start_mozeria "$binary" "$picture"
-      xdotool windowsize "$window" "$width" "$height" windowmove "$window" 0 0
+      if [ "$size" = full ]; then
+        sleep 0.5
+        xdotool windowfocus --sync "$window" key F11
+      else
+        xdotool windowsize "$window" "$width" "$height" windowmove "$window" 0 0
+      fi
       ;;
     plain)
       gst-launch-1.0 -q videotestsrc pattern="$pattern" is-live=true \
@@ -237,12 +246,18 @@ programs="plain peer mozeria"
 [ -n "${BEFORE:-}" ] && programs="$programs before"
 export BEFORE=${BEFORE:-}
 pictures=${PICTURES:-still ball snow}
-sizes=${SIZES:-640x480 1280x960 1920x1080 2560x1920}
+sizes=${SIZES:-640x480 1280x960 1920x1080 2560x1920 full}
 depths=${DEPTHS:-24 16}
 hows=${HIDDEN:-minimised unmapped covered}
 [ "$hows" = none ] && hows=""
-results=$(mktemp -d)
-trap 'rm -rf "$results"' EXIT
+# RESULTS names a folder that keeps every figure measured; else they go.
+if [ -n "${RESULTS:-}" ]; then
+  results=$RESULTS
+  mkdir -p "$results"
+else
+  results=$(mktemp -d)
+  trap 'rm -rf "$results"' EXIT
+fi
 
 # Every case once per run, the programs of a case one after the other.
 for run in $(seq "$runs"); do
@@ -251,7 +266,9 @@ for run in $(seq "$runs"); do
       for size in $sizes; do
         for what in $programs; do
           key=$what.$picture.$depth.$size
-          LATENCIES=$results/$key.latencies "$with_xvfb" -depth "$depth" -size "$screen" -- \
+          on=$screen
+          [ "$size" = full ] && on=1920x1080
+          LATENCIES=$results/$key.latencies "$with_xvfb" -depth "$depth" -size "$on" -- \
             "$0" --inner "$build" "$seconds" "$runs" "$what" "$picture" "$size" >>"$results/$key" ||
             echo "- - - -" >>"$results/$key"
           echo "run $run: $key $(tail -n 1 "$results/$key")" >&2
@@ -309,7 +326,9 @@ for picture in $pictures; do
       ratio() { awk -v a="$1" -v b="$better" 'BEGIN { if (a == "-" || b <= 0) print "-"; else printf "%.2f x", a / b }'; }
       read -r presents _ <<<"$(median "$results/mozeria.$picture.$depth.$size" 3)"
       read -r distinct _ <<<"$(median "$results/mozeria.$picture.$depth.$size" 4)"
-      row="| $picture | $depth | ${size/x/ × } | ${m[mozeria]} (${m[mozeria.spread]}) | ${m[plain]} (${m[plain.spread]}) | ${m[peer]} (${m[peer.spread]}) | $(ratio "${m[mozeria]}") |"
+      shown=${size/x/ × }
+      [ "$size" = full ] && shown="full screen 1920 × 1080 (peers 1440 × 1080)"
+      row="| $picture | $depth | $shown | ${m[mozeria]} (${m[mozeria.spread]}) | ${m[plain]} (${m[plain.spread]}) | ${m[peer]} (${m[peer.spread]}) | $(ratio "${m[mozeria]}") |"
       [ -n "$BEFORE" ] && row="$row ${m[before]} (${m[before.spread]}) | $(ratio "${m[before]}") |"
       echo "$row $presents | $distinct | $(latency "$results/mozeria.$picture.$depth.$size.latencies" | sed 's/ / | /') |"
     done

@@ -76,8 +76,22 @@ void WindowObscured(HWND window, bool obscured);
 void WindowPlaced(HWND window, int clientX, int clientY, int clientWidth, int clientHeight);
 // The user asked for the window's context menu at (x, y), in client
 // coordinates (right-click, the Menu key, Shift+F10): a window with a
-// system menu shows it. False when the window has none.
+// system menu is sent WM_INITMENU, then shows it. False when the window has
+// none.
 bool SystemMenuRequested(HWND window, int x, int y);
+
+// A key went down while a window of ours has the keyboard focus: queues
+// WM_KEYDOWN with its virtual key (KF_REPEAT in lParam for a repeat) and
+// keeps which of Shift, Ctrl and Alt were held then (kHeld* bits), which
+// GetKeyState answers while that message is handled. False when the queue
+// is full.
+enum HeldKeys : unsigned { kHeldShift = 1, kHeldControl = 2, kHeldAlt = 4 };
+bool PostKeyDown(HWND window, int virtualKey, bool repeat, unsigned held);
+// The left button went down at (x, y) in the client area, the `clicks`th of
+// quick clicks in one place (1: a click alone): the second of a pair is
+// WM_LBUTTONDBLCLK for a window whose class has CS_DBLCLKS, every other
+// WM_LBUTTONDOWN. False when the queue is full or the window is not ours.
+bool LeftButtonPressed(HWND window, int x, int y, int clicks);
 
 // ---- Limits and rules the devices share ------------------------------------------
 // The most windows the core keeps at once, and so the most native windows a
@@ -99,6 +113,7 @@ struct WindowRecord {
   DWORD style, exStyle;
   int x, y, width, height;  // the outer rectangle on the screen
   device::Frame frame;      // round the client area: the window manager's for a framed style
+  bool fullScreen;          // without a frame over the whole screen: the desktop's full screen
   WNDPROC proc;
   UINT classStyle;
   HCURSOR cursor;  // the class's
@@ -227,15 +242,25 @@ FrameDelivery CaptureDeliver(FrameTarget* target, const uint8_t* topDown, ptrdif
 int CaptureCheckedOut(FrameTarget* target);
 
 // ---- Reports from the device: the machine's cameras --------------------------------
+// One camera as the device found it. A camera may be found twice, as a
+// device of its own (V4L2) and as a PipeWire node that stands for that
+// device; the core lists it once (core/dsvl_cameras.h).
+struct CameraListing {
+  std::string name;  // as the camera calls itself
+  // Its device path ("" without one). A PipeWire node's is the path of the
+  // device it stands for, when it names one, else the node's object path.
+  std::string path;
+  bool pipeWire;  // a PipeWire node, captured through PipeWire
+  // Every mode it offers in a format the device can deliver, whatever its
+  // size (CameraMode::camera is not read).
+  std::vector<CameraMode> modes;
+};
+
 // A camera is there, found by device::CameraWatchStart or plugged in later:
 // the core now holds one reference to `camera` and gives it back with
-// device::CameraRelease. `name` is as the camera calls itself, `path` its
-// device path ("" without one), `modes` every mode it offers in a format
-// the device can deliver, whatever its size (CameraMode::camera is not
-// read). A handle listed already is the same listing: its reference goes
-// back at once. From any thread.
-void CameraListed(device::CameraDevice* camera, const std::string& name, const std::string& path,
-                  const std::vector<CameraMode>& modes);
+// device::CameraRelease. A handle listed already is the same listing: its
+// reference goes back at once. From any thread.
+void CameraListed(device::CameraDevice* camera, const CameraListing& listing);
 // The camera was pulled out; the device keeps its own reference.
 void CameraRemoved(device::CameraDevice* camera);
 

@@ -1,6 +1,8 @@
-// Surfaces: locks, losses and restores, blits clipped to the clipper's
-// window, flips. The memory is the device's; what may be done with it, and
-// where on it, is decided here.
+// Surfaces: locks, losses and restores, blits and colour fills clipped to
+// the clipper's window, flips. The memory is the device's; what may be done
+// with it, and where on it, is decided here.
+#include <cstring>
+
 #include "ddraw_internal.h"
 #include "device.h"
 #include "user32_internal.h"
@@ -43,6 +45,48 @@ void NoteWritten(device::WrittenAreas& written, const RECT* r) {
     return;
   }
   written.areas[written.count++] = *r;
+}
+
+// Where a blit onto `s`, whose memory is `to`, may write: its destination
+// (null: the whole surface) in the memory's own coordinates (`onto`), and
+// the part of it the surface and the clipper let through (`within`).
+// Rectangles are in the surface's coordinates; a primary's are the
+// screen's, and its clipper keeps it to the visible client area of the
+// clipper's window. False for an empty destination.
+bool Destination(const core::Surface& s, const device::Memory& to, const RECT* destRect, RECT* onto,
+                 RECT* within) {
+  // Where this surface's memory lies on the screen.
+  int left = 0, top = 0;
+  if (s.kind == device::kPrimary && to.windowClient) {
+    if (const core::WindowRecord* w = core::LiveWindow(s.window)) {
+      const RECT client = core::ClientOnScreen(*w);
+      left = client.left;
+      top = client.top;
+    }
+  }
+  const RECT bounds{left, top, left + to.width, top + to.height};
+  const RECT d = destRect ? *destRect : bounds;
+  if (d.left >= d.right || d.top >= d.bottom) return false;
+  RECT clip = bounds;
+  if (s.clipper && s.clipper->window) {
+    const core::WindowRecord* w = core::LiveWindow(s.clipper->window);
+    clip = Intersect(clip, w && core::CanBeSeen(*w) ? core::ClientOnScreen(*w) : RECT{0, 0, 0, 0});
+  }
+  // What may be written: the destination as far as the clip lets it.
+  *onto = Moved(d, -left, -top);
+  *within = Intersect(Moved(clip, -left, -top), *onto);
+  return true;
+}
+
+// Each pixel of `area` set to `color`, its bytes lowest first.
+void FillArea(const device::Memory& m, const RECT& area, DWORD color) {
+  uint8_t pixel[4];
+  for (int b = 0; b < 4; ++b) pixel[b] = (uint8_t)(color >> (8 * b));
+  const int bytes = m.bytesPerPixel;
+  for (int y = area.top; y < area.bottom; ++y) {
+    uint8_t* p = m.bits + (size_t)y * (size_t)m.pitch + (size_t)area.left * (size_t)bytes;
+    for (int x = area.left; x < area.right; ++x, p += bytes) std::memcpy(p, pixel, (size_t)bytes);
+  }
 }
 
 // Every present onto a primary ends with the device's, whatever it returns.
@@ -131,43 +175,34 @@ HRESULT core::Surface::IsLost() {
   return lost ? DDERR_SURFACELOST : DD_OK;
 }
 
-// Rectangles are in the surface's coordinates; a primary's are the
-// screen's. The blit is clipped to the surface and to the visible client
-// area of the clipper's window.
-HRESULT core::Surface::Blt(RECT* destRect, IDirectDrawSurface* sourceSurface, RECT* sourceRect, DWORD,
-                           DDBLTFX*) {
-  device::TraceCall("Blt", kind);
-  const Present present{kind == device::kPrimary ? window : nullptr};
+// The blit is clipped to the surface and to the visible client area of the
+// clipper's window. A colour fill is no present of a picture: onto a
+// primary it is only shown, without the present's pacing.
+HRESULT core::Surface::Blt(RECT* destRect, IDirectDrawSurface* sourceSurface, RECT* sourceRect, DWORD flags,
+                           DDBLTFX* effects) {
+  device::TraceCall("Blt", kind, flags);
+  const bool fill = (flags & DDBLT_COLORFILL) != 0;
+  const Present present{kind == device::kPrimary && !fill ? window : nullptr};
   if (device::CallFails("Blt")) return DDERR_GENERIC;
+  if (fill) {
+    if (!effects || effects->dwSize != DDBLTFX_SIZE) return DDERR_INVALIDPARAMS;
+    device::Memory to;
+    if (lost || !MemoryOf(*this, &to)) return DDERR_SURFACELOST;
+    RECT onto, within;
+    if (!Destination(*this, to, destRect, &onto, &within)) return DDERR_INVALIDPARAMS;
+    FillArea(to, within, effects->dwFillColor);
+    return kind == device::kPrimary ? device::PresentArea(window, to, within) : DD_OK;
+  }
   Surface* source = LiveSurface(sourceSurface);
   if (!source) return DDERR_INVALIDPARAMS;
   if (lost || source->lost) return DDERR_SURFACELOST;
   device::Memory to, from;
   if (!MemoryOf(*this, &to) || !MemoryOf(*source, &from)) return DDERR_SURFACELOST;
   if (to.bytesPerPixel != from.bytesPerPixel) return DDERR_UNSUPPORTED;
-
-  // Where this surface's memory lies on the screen.
-  int left = 0, top = 0;
-  if (kind == device::kPrimary && to.windowClient) {
-    if (const WindowRecord* w = LiveWindow(window)) {
-      const RECT client = ClientOnScreen(*w);
-      left = client.left;
-      top = client.top;
-    }
-  }
-  const RECT bounds{left, top, left + to.width, top + to.height};
-  const RECT d = destRect ? *destRect : bounds;
   const RECT s = sourceRect ? *sourceRect : RECT{0, 0, from.width, from.height};
-  if (!Within(s, from.width, from.height) || d.left >= d.right || d.top >= d.bottom)
+  RECT onto, within;
+  if (!Within(s, from.width, from.height) || !Destination(*this, to, destRect, &onto, &within))
     return DDERR_INVALIDPARAMS;
-  RECT clip = bounds;
-  if (clipper && clipper->window) {
-    const WindowRecord* w = LiveWindow(clipper->window);
-    clip = Intersect(clip, w && CanBeSeen(*w) ? ClientOnScreen(*w) : RECT{0, 0, 0, 0});
-  }
-
-  // What may be written: the destination as far as the clip lets it.
-  const RECT onto = Moved(d, -left, -top), within = Intersect(Moved(clip, -left, -top), onto);
   if (kind != device::kPrimary) return device::BlitScaled(to, from, onto, s, within) ? DD_OK : DDERR_GENERIC;
   // What the source was written with since its last present goes with this
   // one, and is forgotten: the next present counts from here.

@@ -108,6 +108,19 @@ void PlaceNativeWindow(HWND window, int x, int y, int width, int height, const F
 // ShowWindow's command (SW_*), for a native window to carry out.
 void ShowNativeWindow(HWND window, int command);
 void DestroyNativeWindow(HWND window);
+// The window now lies over the whole screen without a frame (fullScreen), or
+// no longer does: the desktop's full screen, over the desktop's panels and
+// without a change of display mode, entered as the desktop allows (its
+// window manager's full screen, or the window placed over the screen where
+// there is none); left before the window is placed again. Called by
+// SetWindowPos instead of PlaceNativeWindow as the window enters, before it
+// as the window leaves.
+void FullScreenNativeWindow(HWND window, bool fullScreen);
+
+// The part of the screen that windows keep to: the screen less the desktop's
+// panels, or the whole screen when the desktop says nothing; false when
+// there is no screen to ask.
+bool WorkArea(RECT* area);
 
 // Brings the native events in: PeekMessageA calls it before it looks at the
 // queue, and the device reports what they mean to the core.
@@ -217,6 +230,11 @@ HRESULT PresentFlip(HWND window, const Memory& front, void* const* chain, int co
 // Called at the end of every present onto a primary (each Blt onto it, each
 // Flip), whatever it returned.
 void PresentEnded(HWND window);
+// The core wrote `area` of the primary's memory `dest` itself (a colour
+// fill, DDBLT_COLORFILL): shown on the window as it is. Not a present of a
+// picture: no PresentEnded follows, and what the window is known to show of
+// the last picture stays as it was.
+HRESULT PresentArea(HWND window, const Memory& dest, const RECT& area);
 
 // The display modes of `window`'s screen, at most `capacity` of them; -1
 // when there is no screen to ask.

@@ -38,9 +38,12 @@ std::string OneLine(std::string text) {
 
 }  // namespace
 
-ListedCamera::ListedCamera(device::CameraDevice* handle, std::string name, std::string path,
-                           std::vector<CameraMode> modes)
-    : handle(handle), name(std::move(name)), path(std::move(path)), modes(std::move(modes)) {}
+ListedCamera::ListedCamera(device::CameraDevice* handle, const core::CameraListing& listing)
+    : handle(handle),
+      name(listing.name),
+      path(listing.path),
+      pipeWire(listing.pipeWire),
+      modes(listing.modes) {}
 
 ListedCamera::~ListedCamera() { device::CameraRelease(handle); }
 
@@ -81,9 +84,8 @@ std::vector<CameraRef> CamerasListed() {
   return std::vector<CameraRef>(list.listed.begin(), list.listed.end());
 }
 
-void core::CameraListed(device::CameraDevice* camera, const std::string& name,
-                        const std::string& path, const std::vector<CameraMode>& modes) {
-  auto listing = std::make_shared<ListedCamera>(camera, name, path, modes);
+void core::CameraListed(device::CameraDevice* camera, const CameraListing& found) {
+  auto listing = std::make_shared<ListedCamera>(camera, found);
   CameraList& list = List();
   {
     std::lock_guard<std::mutex> hold(list.lock);
@@ -121,18 +123,38 @@ bool IsSameCamera(const ListedCamera& camera, const std::string& name, const std
   return (!path.empty() && camera.path == path) || camera.name == name;
 }
 
+std::vector<OfferedCamera> CamerasOffered(const std::vector<CameraRef>& listed) {
+  // Listings that offer no mode at all do not count as cameras.
+  auto listedAt = [&](const std::string& path, bool pipeWire) {
+    for (const CameraRef& c : listed)
+      if (c->pipeWire == pipeWire && !c->modes.empty() && c->path == path) return true;
+    return false;
+  };
+  const std::string way = " (V4L2)";
+  std::vector<OfferedCamera> offered;
+  for (const CameraRef& camera : listed) {
+    if (camera->modes.empty()) continue;
+    const bool twice = !camera->path.empty() && listedAt(camera->path, !camera->pipeWire);
+    if (twice && !camera->pipeWire) continue;  // offered through its node
+    std::string name = camera->name;
+    if (twice && name.size() > way.size() &&
+        name.compare(name.size() - way.size(), way.size(), way) == 0)
+      name.resize(name.size() - way.size());
+    offered.push_back(OfferedCamera{camera, name});
+  }
+  return offered;
+}
+
 CameraChoice ChooseCamera(bool showDialog) {
-  // Cameras that offer no mode at all do not count as cameras.
   std::vector<CameraRef> cameras;
   std::vector<CameraMode> offered;
-  for (const CameraRef& camera : CamerasListed()) {
-    if (camera->modes.empty()) continue;
-    for (CameraMode m : camera->modes) {
+  for (const OfferedCamera& o : CamerasOffered(CamerasListed())) {
+    for (CameraMode m : o.camera->modes) {
       m.camera = (int)cameras.size();
-      m.cameraName = camera->name;
+      m.cameraName = o.name;
       offered.push_back(m);
     }
-    cameras.push_back(camera);
+    cameras.push_back(o.camera);
   }
   const std::vector<CameraMode> modes = ValidCameraModes(offered);
   if (modes.empty()) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core.h"
 #include "device.h"
 #include "dsvl_modes.h"
 
@@ -15,8 +16,7 @@
 // (device::CameraRelease) when the last holder lets it go: the list, until
 // the camera is pulled out or the list stops, and whoever is opening it.
 struct ListedCamera {
-  ListedCamera(device::CameraDevice* handle, std::string name, std::string path,
-               std::vector<CameraMode> modes);
+  ListedCamera(device::CameraDevice* handle, const core::CameraListing& listing);
   ListedCamera(const ListedCamera&) = delete;
   ListedCamera& operator=(const ListedCamera&) = delete;
   ~ListedCamera();
@@ -24,6 +24,7 @@ struct ListedCamera {
   device::CameraDevice* const handle;
   const std::string name;
   const std::string path;
+  const bool pipeWire;                  // a PipeWire node
   const std::vector<CameraMode> modes;  // as offered, unfiltered
 };
 using CameraRef = std::shared_ptr<const ListedCamera>;
@@ -42,6 +43,18 @@ std::vector<CameraRef> CamerasListed();
 // path (when there is one), or else the same name, since a camera plugged
 // in again may get another path.
 bool IsSameCamera(const ListedCamera& camera, const std::string& name, const std::string& path);
+
+// The cameras a choice offers, in the order listed, each under the name the
+// user reads: every listing that offers a mode, each camera once. A device
+// that a PipeWire node stands for (the node has the device's path) is
+// offered through the node alone, as desktops that run PipeWire want their
+// cameras opened, and under the node's name without the " (V4L2)" that
+// PipeWire adds for such nodes, since it names the way, not the camera.
+struct OfferedCamera {
+  CameraRef camera;
+  std::string name;
+};
+std::vector<OfferedCamera> CamerasOffered(const std::vector<CameraRef>& listed);
 
 // What a build captures: a camera's mode, or the test pattern (camera null);
 // or nothing, when the user cancelled the dialog.

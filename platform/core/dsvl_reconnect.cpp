@@ -22,10 +22,11 @@ enum Phase {
 
 struct CaptureWatch {
   // Set when made, only read afterwards.
-  std::string name, path;
+  std::string name, path;  // as the user read them, and the camera's
   CameraMode mode;
   FrameTarget* target;
-  bool resumes;  // a camera, not the test pattern
+  bool resumes;   // a camera, not the test pattern
+  bool pipeWire;  // captured through a PipeWire node: it comes back as one
 
   // Under the watches' lock.
   Phase phase = kBuilt;
@@ -123,11 +124,12 @@ void CameraThread() {
 CaptureWatch* CaptureWatchMake(const CameraRef& camera, const CameraMode& mode, FrameTarget* target,
                                device::CaptureSource* capture) {
   auto* w = new CaptureWatch;
-  w->name = camera ? camera->name : mode.cameraName;
+  w->name = mode.cameraName;
   w->path = camera ? camera->path : "";
   w->mode = mode;
   w->target = target;
   w->resumes = camera != nullptr;
+  w->pipeWire = camera && camera->pipeWire;
   w->capture = capture;
   Watches& ws = All();
   std::lock_guard<std::mutex> hold(ws.lock);
@@ -184,10 +186,13 @@ void CaptureWatchesSeeListed(const CameraRef& camera) {
   std::lock_guard<std::mutex> hold(ws.lock);
   for (CaptureWatch* w : ws.all) {
     // Only a listing after the end counts: one while the capture runs is
-    // the camera it already has.
+    // the camera it already has. A camera taken through PipeWire comes back
+    // through PipeWire, though its device may be listed again first.
     bool afterEnd = (w->phase == kRunning && w->ended) || w->phase == kWaiting ||
                     w->phase == kResuming;
-    if (!w->resumes || !afterEnd || !IsSameCamera(*camera, w->name, w->path)) continue;
+    if (!w->resumes || !afterEnd || (w->pipeWire && !camera->pipeWire) ||
+        !IsSameCamera(*camera, w->name, w->path))
+      continue;
     replaced.push_back(std::move(w->returned));
     w->returned = camera;
     ws.changed.notify_all();

@@ -1,6 +1,7 @@
 // A running capture, watched: when it ends (core::CaptureEnded) the user is
 // told once and the camera is let go, the last frame staying in the pool;
-// when the same camera (dsvl_cameras.h) is listed again after that, the
+// when the same camera (dsvl_cameras.h) is listed again after that (a
+// camera taken through a PipeWire node: as a PipeWire node again), the
 // capture resumes in the same mode into the same pool, and the user is told
 // it is back, or why it still will not start, in which case it is tried
 // again the next time the camera appears. The test pattern is never watched

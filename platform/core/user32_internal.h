@@ -20,6 +20,8 @@ bool CanBeSeen(const WindowRecord& window);
 
 // Messages of a window that goes away (null: every message).
 void DropMessagesOf(HWND window);
+// Every message gone and no key held, as at start (for ResetUser32).
+void ResetQueue();
 // The cursor and the screen saver as they are at start (for ResetUser32).
 void ResetSettings();
 

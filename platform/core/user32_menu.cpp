@@ -1,6 +1,8 @@
 // The system menu: a window with WS_SYSMENU has one from its creation, the
-// platform's own "Close" first, then whatever AppendMenuA adds. The device
-// shows it when the user asks for it; a choice comes back as WM_SYSCOMMAND.
+// platform's own "Close" first, then whatever AppendMenuA adds and
+// ModifyMenuA changes. As the user asks for it, the window is sent
+// WM_INITMENU (to bring its entries up to date), then the device shows it;
+// a choice comes back as WM_SYSCOMMAND.
 #include <cstring>
 
 #include "device.h"
@@ -21,6 +23,8 @@ core::WindowRecord* WindowOfMenu(HMENU menu) {
 bool core::SystemMenuRequested(HWND window, int x, int y) {
   const WindowRecord* w = LiveWindow(window);
   if (!w || !(w->style & WS_SYSMENU) || !w->hasMenu) return false;
+  SendMessage(window, WM_INITMENU, reinterpret_cast<WPARAM>(&w->menu), 0);
+  if (!(w = LiveWindow(window))) return false;  // the procedure may have destroyed it
   device::PopupMenu(window, w->menu, w->menuCount, x, y);
   return true;
 }
@@ -45,4 +49,20 @@ BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR idNewItem, LPCSTR newItem) {
   e.flags = flags;
   if (!separator) std::strcpy(e.text, newItem);
   return TRUE;
+}
+
+// By command only, and only text entries: what the program changes.
+BOOL ModifyMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR idNewItem, LPCSTR newItem) {
+  device::TraceCall("ModifyMenuA", position, flags);
+  core::WindowRecord* w = WindowOfMenu(menu);
+  if (!w || (flags & MF_SEPARATOR) || !newItem || std::strlen(newItem) >= sizeof w->menu[0].text) return FALSE;
+  for (int i = 0; i < w->menuCount; ++i) {
+    device::MenuEntry& e = w->menu[i];
+    if ((e.flags & MF_SEPARATOR) || e.id != position) continue;
+    e.id = idNewItem;
+    e.flags = flags & MF_CHECKED;
+    std::strcpy(e.text, newItem);
+    return TRUE;
+  }
+  return FALSE;
 }

@@ -1,7 +1,7 @@
-// The message queue and its dispatch, and the default window procedure. The
-// device's events come in through PumpEvents as posted messages, paints and
-// calls sent straight to a window; painting comes when nothing else is
-// queued, as on Windows.
+// The message queue and its dispatch, the key state that goes with the key
+// messages, and the default window procedure. The device's events come in
+// through PumpEvents as posted messages, paints and calls sent straight to a
+// window; painting comes when nothing else is queued, as on Windows.
 #include <cstring>
 
 #include "device.h"
@@ -11,8 +11,28 @@ namespace {
 
 constexpr int kQueueCapacity = 256;
 
-MSG queue[kQueueCapacity];
+struct Queued {
+  MSG message;
+  bool keyInput;  // a key message: its held keys are GetKeyState's once it is taken
+  unsigned held;  // core::HeldKeys
+};
+Queued queue[kQueueCapacity];
 int queueLength = 0;
+unsigned heldAsTaken = 0;  // of the key message taken last
+
+bool Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool keyInput, unsigned held) {
+  if (queueLength == kQueueCapacity) return false;
+  Queued& q = queue[queueLength++];
+  q = Queued{};
+  q.message.hwnd = window;
+  q.message.message = message;
+  q.message.wParam = wParam;
+  q.message.lParam = lParam;
+  q.message.time = device::MessageTime();
+  q.keyInput = keyInput;
+  q.held = held;
+  return true;
+}
 
 bool Matches(const MSG& m, HWND filter, UINT low, UINT high) {
   if (filter && m.hwnd != filter) return false;
@@ -34,15 +54,21 @@ HWND DuePaint(HWND filter) {
 }  // namespace
 
 bool core::PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (queueLength == kQueueCapacity) return false;
-  MSG& m = queue[queueLength++];
-  m = MSG{};
-  m.hwnd = window;
-  m.message = message;
-  m.wParam = wParam;
-  m.lParam = lParam;
-  m.time = device::MessageTime();
-  return true;
+  return Post(window, message, wParam, lParam, false, 0);
+}
+
+bool core::PostKeyDown(HWND window, int virtualKey, bool repeat, unsigned held) {
+  return Post(window, WM_KEYDOWN, (WPARAM)virtualKey, repeat ? MAKELPARAM(1, KF_REPEAT) : MAKELPARAM(1, 0),
+              true, held);
+}
+
+// Windows counts the clicks itself, by its double-click time and distance;
+// here the device does, and the class decides what the second one is.
+bool core::LeftButtonPressed(HWND window, int x, int y, int clicks) {
+  const WindowRecord* w = LiveWindow(window);
+  if (!w) return false;
+  const bool second = clicks >= 2 && clicks % 2 == 0 && (w->classStyle & CS_DBLCLKS);
+  return PostMessage(window, second ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
 }
 
 LRESULT core::SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -60,8 +86,13 @@ int core::QueueLength() { return queueLength; }
 void core::DropMessagesOf(HWND window) {
   int kept = 0;
   for (int i = 0; i < queueLength; ++i)
-    if (window && queue[i].hwnd != window) queue[kept++] = queue[i];
+    if (window && queue[i].message.hwnd != window) queue[kept++] = queue[i];
   queueLength = kept;
+}
+
+void core::ResetQueue() {
+  DropMessagesOf(nullptr);
+  heldAsTaken = 0;
 }
 
 // ---- user32 ------------------------------------------------------------------------
@@ -70,10 +101,11 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
   device::PumpEvents();
   core::DeliverConsoleEvents();
   for (int i = 0; i < queueLength; ++i) {
-    if (!Matches(queue[i], window, filterMin, filterMax)) continue;
-    *message = queue[i];
+    if (!Matches(queue[i].message, window, filterMin, filterMax)) continue;
+    *message = queue[i].message;
     if (removeMsg & PM_REMOVE) {
-      std::memmove(&queue[i], &queue[i + 1], sizeof(MSG) * (size_t)(queueLength - i - 1));
+      if (queue[i].keyInput) heldAsTaken = queue[i].held;
+      std::memmove(&queue[i], &queue[i + 1], sizeof(Queued) * (size_t)(queueLength - i - 1));
       --queueLength;
     }
     device::TraceCall("PeekMessageA", message->message, (int64_t)message->wParam);
@@ -112,6 +144,15 @@ LRESULT DispatchMessageA(const MSG* message) {
   if (!message) return 0;
   device::TraceCall("DispatchMessageA", message->message, (int64_t)message->wParam);
   return core::SendMessage(message->hwnd, message->message, message->wParam, message->lParam);
+}
+
+SHORT GetKeyState(int virtualKey) {
+  device::TraceCall("GetKeyState", virtualKey);
+  const unsigned held = virtualKey == VK_SHIFT     ? core::kHeldShift
+                        : virtualKey == VK_CONTROL ? core::kHeldControl
+                        : virtualKey == VK_MENU    ? core::kHeldAlt
+                                                   : 0u;
+  return (heldAsTaken & held) ? (SHORT)-0x8000 : (SHORT)0;
 }
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM) {

@@ -1,4 +1,4 @@
-// The cursor and the screen-saver switch.
+// The cursor, the screen-saver switch and the work area.
 #include "device.h"
 #include "user32_internal.h"
 
@@ -42,8 +42,9 @@ HCURSOR SetCursor(HCURSOR cursor) {
   return previous;
 }
 
-BOOL SystemParametersInfoA(UINT action, UINT param, LPVOID, UINT) {
+BOOL SystemParametersInfoA(UINT action, UINT param, LPVOID data, UINT) {
   device::TraceCall("SystemParametersInfoA", action, param);
+  if (action == SPI_GETWORKAREA) return data && device::WorkArea(static_cast<RECT*>(data));
   if (action != SPI_SETSCREENSAVEACTIVE) return FALSE;
   if (!device::SetScreenSaverActive(param != 0)) return FALSE;
   saverActive = param != 0;

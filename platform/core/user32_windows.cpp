@@ -1,6 +1,15 @@
 // Window classes and windows: the table of both, where each window is, the
-// frame round its client area, and what the device reports of its native
-// window. Fixed tables only: no call allocates.
+// frame round its client area, the desktop's full screen, and what the
+// device reports of its native window. Fixed tables only: no call allocates.
+//
+// A window's frame follows its style: the style it was made with, and a new
+// one from SetWindowLongA once SetWindowPos takes it in (SWP_FRAMECHANGED).
+// A window without a frame (its style's, taken in) that SetWindowPos places
+// over the whole screen is the desktop's full screen, as Windows takes such
+// a window: the device covers the desktop's panels with it
+// (device::FullScreenNativeWindow), without a change of display mode. That
+// is the one frameless state the program asks of a framed window; the
+// native window otherwise keeps the decoration it was made with.
 #include <cstring>
 
 #include "device.h"
@@ -47,6 +56,14 @@ core::WindowRecord* FreeSlot() {
 }
 
 bool Redraws(const core::WindowRecord& w) { return (w.classStyle & (CS_HREDRAW | CS_VREDRAW)) != 0; }
+
+// Without a frame: a frameless style, taken in by SWP_FRAMECHANGED.
+bool CoversScreen(const core::WindowRecord& w) {
+  const device::Frame& f = w.frame;
+  int width = 0, height = 0;
+  return !(w.style & core::kFramedStyles) && !(f.left | f.top | f.right | f.bottom) && w.x == 0 && w.y == 0 &&
+         device::ScreenSize(&width, &height) && w.width == width && w.height == height;
+}
 
 }  // namespace
 
@@ -113,7 +130,7 @@ void core::ResetUser32() {
   nextSlot = 0;
   std::memset(classes, 0, sizeof classes);
   classCount = 0;
-  DropMessagesOf(nullptr);
+  ResetQueue();
   ResetSettings();
 }
 
@@ -212,12 +229,28 @@ BOOL DestroyWindow(HWND window) {
   return TRUE;
 }
 
+LONG GetWindowLongA(HWND window, int index) {
+  device::TraceCall("GetWindowLongA", index);
+  const core::WindowRecord* w = core::LiveWindow(window);
+  return w && index == GWL_STYLE ? (LONG)w->style : 0;
+}
+
+LONG SetWindowLongA(HWND window, int index, LONG value) {
+  device::TraceCall("SetWindowLongA", index, (uint32_t)value);
+  core::WindowRecord* w = core::LiveWindow(window);
+  if (!w || index != GWL_STYLE) return 0;
+  const LONG old = (LONG)w->style;
+  w->style = (DWORD)value;
+  return old;
+}
+
 BOOL SetWindowPos(HWND window, HWND, int x, int y, int cx, int cy, UINT flags) {
   device::TraceCall("SetWindowPos", x, y);
   core::WindowRecord* w = core::LiveWindow(window);
   if (!w) return FALSE;
   const int oldWidth = w->width, oldHeight = w->height;
-  const bool move = !(flags & SWP_NOMOVE), size = !(flags & SWP_NOSIZE);
+  bool move = !(flags & SWP_NOMOVE), size = !(flags & SWP_NOSIZE);
+  if (flags & SWP_FRAMECHANGED) w->frame = FrameOf(w->style);
   if (move) {
     w->x = x;
     w->y = y;
@@ -226,9 +259,27 @@ BOOL SetWindowPos(HWND window, HWND, int x, int y, int cx, int cy, UINT flags) {
     w->width = cx < 0 ? 0 : cx;
     w->height = cy < 0 ? 0 : cy;
   }
-  device::PlaceNativeWindow(window, w->x, w->y, w->width, w->height, w->frame, move, size);
+  const bool fullScreen = CoversScreen(*w);
+  if (fullScreen != w->fullScreen) {
+    // Leaving, the device may say where its window still is; it goes where
+    // it is asked to next.
+    const int askedX = w->x, askedY = w->y, askedWidth = w->width, askedHeight = w->height;
+    w->fullScreen = fullScreen;
+    device::FullScreenNativeWindow(window, fullScreen);
+    if (!fullScreen) w->x = askedX, w->y = askedY, w->width = askedWidth, w->height = askedHeight;
+    move = size = true;
+  }
+  if (!fullScreen) device::PlaceNativeWindow(window, w->x, w->y, w->width, w->height, w->frame, move, size);
   // Whatever size the device settled on decides the repaint.
   if ((w->width != oldWidth || w->height != oldHeight) && Redraws(*w)) w->invalid = true;
+  return TRUE;
+}
+
+BOOL GetWindowRect(HWND window, RECT* rect) {
+  device::TraceCall("GetWindowRect");
+  const core::WindowRecord* w = core::LiveWindow(window);
+  if (!w || !rect) return FALSE;
+  *rect = RECT{w->x, w->y, w->x + w->width, w->y + w->height};
   return TRUE;
 }
 

@@ -49,17 +49,6 @@ void OnEndRequest(int signal) {
   waiting.store(signal);
 }
 
-[[noreturn]] void EndBySignal(int signal) {
-  std::fflush(nullptr);
-  std::signal(signal, SIG_DFL);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-  raise(signal);
-  _exit(128 + signal);  // not reached: the default action ends the process
-}
-
 }  // namespace
 
 bool device::StartThread(LPTHREAD_START_ROUTINE start, LPVOID parameter, size_t stackSize,
@@ -92,7 +81,7 @@ void device::Sleep(DWORD milliseconds) {
 
 void device::ProcessEnding(UINT exitCode) {
   if (exitCode != 0) return;
-  if (const int signal = first.load()) EndBySignal(signal);
+  if (const int signal = first.load()) real::EndBySignal(signal);
 }
 
 void device::WatchConsoleEvents(bool watch) {
@@ -126,10 +115,21 @@ void device::EndByConsoleEvent(DWORD event) {
   int signal = SIGTERM;
   for (const EndRequest& r : kEndRequests)
     if (r.event == event) signal = r.signal;
-  EndBySignal(signal);
+  real::EndBySignal(signal);
 }
 
 void real::SetLastErrorText(DWORD code, const char* text) {
   SetLastError(code);
   core::SetErrorText(code, text);
+}
+
+void real::EndBySignal(int signal) {
+  std::fflush(nullptr);
+  std::signal(signal, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);
+  _exit(128 + signal);  // not reached: the default action ends the process
 }

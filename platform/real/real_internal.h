@@ -30,6 +30,10 @@ namespace real {
 // `text` for that code until another text is set.
 void SetLastErrorText(DWORD code, const char* text);
 
+// Ends the process by `signal`, its default action unblocked (so whoever
+// waits for it sees it ended by that signal), after flushing the streams.
+[[noreturn]] void EndBySignal(int signal);
+
 }  // namespace real
 
 // ============================================================================
@@ -77,6 +81,11 @@ _XDisplay* SdlXDisplay();
 void WindowCovered(unsigned long id, bool covered);
 // Puts our X error handler back on top after a toolkit installed its own.
 void KeepXErrorHandler();
+// Where the X server has the SDL window's client area on the screen; false
+// when it cannot tell (no X window).
+bool XWindowOrigin(SDL_Window* sdl, int* x, int* y);
+// Whether a window manager runs on the SDL window's screen.
+bool WindowManagerRuns(SDL_Window* sdl);
 // The pixel format of the screen the window is on (its default visual), for
 // screens SDL has no name for (8-bit palette, 30-bit colour); false when it
 // cannot be read.
@@ -117,6 +126,10 @@ void XSideClose(_XDisplay* connection);
 // The same over xcb, for kXSidePresentEvents: null when no server answers.
 xcb_connection_t* XSideOpenXcb(XSide side);
 void XSideCloseXcb(xcb_connection_t* connection);
+
+// Whether a window manager runs on the connection's display: its EWMH check
+// window is named on the root (window_frame_x11.cpp).
+bool XWindowManagerNamed(_XDisplay* connection);
 
 // ---- The keyboard (keyboard_xinput2.cpp) ------------------------------------------
 // The descriptor on which key events arrive, for a wait on input; -1 while
@@ -206,7 +219,14 @@ void PresentStatsSent(bool distinct);
 // formats, MJPEG), at any size, unfiltered; CameraMode::camera is -1.
 std::vector<CameraMode> CameraModesOf(GstDevice* device);
 
-// The camera's device path ("device.path", e.g. /dev/video0); empty if none.
+// Whether `device` is a PipeWire node (GStreamer's PipeWire provider lists
+// it; its element is a pipewiresrc).
+bool IsPipeWireNode(GstDevice* device);
+
+// The camera's device path: a device's "device.path" (e.g. /dev/video0); a
+// PipeWire node's "api.v4l2.path", else its "object.path", less the
+// "v4l2:" that names a V4L2 device's node ("v4l2:/dev/video0"). Empty if
+// none.
 std::string CameraDevicePath(GstDevice* device);
 
 // The test pattern's source: SMPTE colour bars, live.

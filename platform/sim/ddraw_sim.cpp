@@ -157,6 +157,9 @@ HRESULT device::PresentFlip(HWND, const Memory&, void* const* chain, int count) 
 
 void device::PresentEnded(HWND) {}
 
+// The core filled the screen's memory itself.
+HRESULT device::PresentArea(HWND, const Memory&, const RECT&) { return DD_OK; }
+
 int device::DisplayModes(HWND, Mode* out, int capacity) {
   if (modeCount < 0) DefaultModes();
   const int count = std::min(modeCount, capacity);

@@ -16,10 +16,10 @@
 // One listing of a camera. Never freed: the core may give a reference back
 // after a reset.
 struct device::CameraDevice {
-  std::string name, path;
-  std::vector<CameraMode> modes;
+  core::CameraListing listing;
   bool plugged;
   int references;  // held by the core
+  int number;      // the test's
 };
 
 struct device::CaptureSource {
@@ -44,6 +44,7 @@ struct Camera {
   std::vector<std::string> dialogLines;
   int dialogPreselected = -1;
   std::vector<std::string> actions;
+  int lastOpened = -1;  // the listing a capture was opened from last
   bool watching = false;
   std::vector<device::CameraDevice*> cameras;  // by number, since the reset
 };
@@ -71,15 +72,31 @@ device::CameraDevice* CameraOf(int number) {
 }
 
 // Under the lock: a new listing, plugged in; whether to announce it.
-int PlugIn(const std::string& name, const std::string& path, const std::vector<CameraMode>& modes,
-           bool* announce) {
-  camera.cameras.push_back(new device::CameraDevice{name, path, modes, true, 0});
+int PlugIn(const core::CameraListing& listing, bool* announce) {
+  int number = (int)camera.cameras.size();
+  camera.cameras.push_back(new device::CameraDevice{listing, true, 0, number});
   *announce = camera.watching;
   if (*announce) ++camera.cameras.back()->references;
-  return (int)camera.cameras.size() - 1;
+  return number;
 }
 
-void Announce(device::CameraDevice* c) { core::CameraListed(c, c->name, c->path, c->modes); }
+void Announce(device::CameraDevice* c) { core::CameraListed(c, c->listing); }
+
+int PlugInListing(const char* name, const char* path, bool pipeWire,
+                  const std::vector<sim::CameraOffer>& offers) {
+  core::CameraListing listing{name, path, pipeWire, {}};
+  for (const sim::CameraOffer& o : offers)
+    listing.modes.push_back(CameraMode{-1, name, o.format, o.width, o.height, o.fpsNumerator,
+                                       o.fpsDenominator});
+  bool announce;
+  device::CameraDevice* c;
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    c = camera.cameras[PlugIn(listing, &announce)];
+  }
+  if (announce) Announce(c);
+  return c->number;
+}
 
 }  // namespace
 
@@ -89,7 +106,8 @@ void sim::internal::ResetCamera() {
   camera = Camera{};
   ++resets;
   bool announce;
-  PlugIn("Simulated Camera", "/dev/video0", {CameraMode{-1, "", "YUY2", 320, 240, 30, 1}},
+  PlugIn(core::CameraListing{"Simulated Camera", "/dev/video0", false,
+                             {CameraMode{-1, "", "YUY2", 320, 240, 30, 1}}},
          &announce);
 }
 
@@ -130,20 +148,12 @@ int sim::CameraCheckedOut() {
 const char* sim::CameraLastDocument() { return core::CameraLastDocument(); }
 
 int sim::CameraPlugIn(const char* name, const char* path, const std::vector<CameraOffer>& offers) {
-  std::vector<CameraMode> modes;
-  for (const CameraOffer& o : offers)
-    modes.push_back(CameraMode{-1, name, o.format, o.width, o.height, o.fpsNumerator,
-                               o.fpsDenominator});
-  bool announce;
-  int number;
-  device::CameraDevice* c;
-  {
-    std::lock_guard<std::mutex> hold(lock);
-    number = PlugIn(name, path, modes, &announce);
-    c = camera.cameras[number];
-  }
-  if (announce) Announce(c);
-  return number;
+  return PlugInListing(name, path, false, offers);
+}
+
+int sim::PipeWireNodePlugIn(const char* name, const char* path,
+                            const std::vector<CameraOffer>& offers) {
+  return PlugInListing(name, path, true, offers);
 }
 
 int sim::CameraPlugBackIn(int number) {
@@ -152,7 +162,7 @@ int sim::CameraPlugBackIn(int number) {
   {
     std::lock_guard<std::mutex> hold(lock);
     if (device::CameraDevice* old = CameraOf(number)) {
-      number = PlugIn(old->name, old->path, old->modes, &announce);
+      number = PlugIn(old->listing, &announce);
       c = camera.cameras[number];
     }
   }
@@ -226,6 +236,11 @@ std::vector<std::string> sim::CameraActions() {
   return camera.actions;
 }
 
+int sim::CameraLastOpened() {
+  std::lock_guard<std::mutex> hold(lock);
+  return camera.lastOpened;
+}
+
 void sim::CameraSettle() { core::CameraWatchSettle(); }
 
 bool device::CameraWatchStart() {
@@ -262,11 +277,12 @@ int device::FormatDialogRun(const std::vector<std::string>& lines, int preselect
   return camera.dialogAnswer == sim::kDialogPreselected ? preselected : camera.dialogAnswer;
 }
 
-device::CaptureSource* device::CaptureOpen(CameraDevice*, const CameraMode& mode,
+device::CaptureSource* device::CaptureOpen(CameraDevice* c, const CameraMode& mode,
                                            FrameTarget* target, CaptureFormat* format,
                                            std::string* reason) {
   std::lock_guard<std::mutex> hold(lock);
   camera.actions.push_back("open " + CameraModeLabel(mode));
+  camera.lastOpened = c ? c->number : -1;
   if (sim::ShouldFail("CaptureOpen")) {
     *reason = camera.refusal;
     return nullptr;

@@ -1,8 +1,10 @@
 // The window's menu is one table: the entries the display appends to the
 // system menu, the menu in --help and the menu in the man page built from
-// --help are its rows, in its order, after the platform's own "Close".
+// --help are its rows, in its order, after the platform's own "Close"; the
+// keys in both are its rows' shortcuts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -50,9 +52,10 @@ TEST(AppMenu, TheTableIsTheWindowMenuTheHelpAndTheManPage) {
     SCOPED_TRACE(i);
     const DisplayMenuEntry& row = kDisplayMenu[i];
     const sim::MenuEntry& appended = w.menu[1 + i];
+    char text[64];
     EXPECT_EQ(appended.id, row.command);
-    EXPECT_EQ(appended.flags, row.text ? MF_STRING : MF_SEPARATOR);
-    EXPECT_STREQ(appended.text, row.text ? row.text : "");
+    EXPECT_EQ(appended.flags, DisplayMenuItem(row, text, sizeof text));
+    EXPECT_STREQ(appended.text, text);
   }
   DisplayClose();
 
@@ -65,6 +68,20 @@ TEST(AppMenu, TheTableIsTheWindowMenuTheHelpAndTheManPage) {
   std::vector<std::string> listed;
   for (++at; at < help.size() && !help[at].empty(); ++at) listed.push_back(help[at]);
   const std::vector<const DisplayMenuEntry*> rows = Entries();
+  // Its keys: each shortcut with its entry's text, and those alone.
+  std::vector<std::string> keyLines, shortcuts;
+  for (at = std::find(help.begin(), help.end(), "Keys:") - help.begin() + 1; at < help.size() && !help[at].empty(); ++at)
+    keyLines.push_back(help[at]);
+  for (const DisplayMenuEntry* row : rows) {
+    if (!row->shortcut) continue;
+    shortcuts.push_back(row->shortcut);
+    const std::string line = "  " + std::string(row->shortcut);
+    bool found = false;
+    for (const std::string& k : keyLines)
+      found |= k.rfind(line + " ", 0) == 0 && k.find(row->text) != std::string::npos;
+    EXPECT_TRUE(found) << row->shortcut << " is not among the keys of --help";
+  }
+  EXPECT_FALSE(shortcuts.empty());
   std::vector<std::string> texts = {"Close"};
   for (const DisplayMenuEntry* row : rows) texts.push_back(row->text);
   ASSERT_EQ(listed.size(), texts.size());
@@ -89,6 +106,13 @@ TEST(AppMenu, TheTableIsTheWindowMenuTheHelpAndTheManPage) {
   for (++at; at + 1 < man.size() && man[at].rfind(".S", 0) != 0; ++at)
     if (man[at] == ".TP") tags.push_back(man[++at]);
   EXPECT_EQ(tags, texts);
+  // The keys: tags of their own subsection.
+  tags.clear();
+  for (at = std::find(man.begin(), man.end(), ".SS \"Keys:\"") - man.begin() + 1;
+       at + 1 < man.size() && man[at].rfind(".S", 0) != 0; ++at)
+    if (man[at] == ".TP") tags.push_back(man[++at]);
+  for (const std::string& shortcut : shortcuts)
+    EXPECT_NE(std::find(tags.begin(), tags.end(), shortcut), tags.end()) << shortcut;
 }
 
 // What AppendMenuA is given for a row: its text, or the text it has while

@@ -1,7 +1,9 @@
-// "Save picture" from the window menu while the program runs on the
-// simulated platform: the file holds the screen image of that pass, and a
-// save that cannot be written is said while the loop goes on.
+// "Save picture" from the window menu, or by its key, while the program runs
+// on the simulated platform: the file holds the screen image of that pass,
+// and a save that cannot be written is said while the loop goes on.
 #include <sys/stat.h>
+
+#include <algorithm>
 
 #include "../support/picture_home.h"
 #include "mosaic/mosaic_reference.h"
@@ -22,32 +24,57 @@ std::vector<Pixel32> StripedFrame() {
   return frame;
 }
 
+// Each way of asking saves one more picture, that of its pass; a key with
+// other keys held saves none.
 TEST_F(AppSaveTest, SavedPictureIsTheScreenImageOfThatPass) {
   const std::string pictures = PrivateHome() + "/Bilder";
   SetPicturesSetting("XDG_PICTURES_DIR=\"$HOME/Bilder\"");
   AppStart();
   AppPass();  // the first frame, still black
-  const std::vector<Pixel32> frame = StripedFrame();
-  sim::CameraPushFrame(frame.data());
-  ASSERT_TRUE(sim::ChooseMenuEntry(DisplayStateView().window, "Save picture"));
-  testing::internal::CaptureStdout();
-  AppPass();  // grabs the stripes, composes them, then saves inside the message pump
-  const std::string said = testing::internal::GetCapturedStdout();
+  const HWND window = DisplayStateView().window;
+  struct Way {
+    const char* name;
+    bool (*ask)(HWND);
+    size_t saved;  // pictures in the folder afterwards
+  };
+  const Way ways[] = {
+      {"the menu", [](HWND w) { return sim::ChooseMenuEntry(w, "Save picture"); }, 1},
+      {"Ctrl+S", [](HWND w) { return sim::PressKey(w, 'S', sim::kControl); }, 2},
+      {"Ctrl+Shift+S", [](HWND w) { return sim::PressKey(w, 'S', sim::kControl | sim::kShift); }, 2},
+  };
+  std::vector<Pixel32> frame = StripedFrame();
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    for (Pixel32& p : frame) p ^= 0x00102030u;  // another picture each time
+    sim::CameraPushFrame(frame.data());
+    const std::vector<std::string> before = SavedPictures(pictures);
+    ASSERT_TRUE(way.ask(window));
+    testing::internal::CaptureStdout();
+    AppPass();  // grabs the stripes, composes them, then saves inside the message pump
+    const std::string said = testing::internal::GetCapturedStdout();
 
-  const std::vector<std::string> saved = SavedPictures(pictures);
-  ASSERT_EQ(saved.size(), 1u) << "the pictures folder was made and holds one picture";
-  EXPECT_EQ(said, "Mozeria: saved the picture as \"" + pictures + "/" + saved[0] + "\"\n");
-  int width, height;
-  const std::vector<Pixel32> png = ReadPng(pictures + "/" + saved[0], &width, &height);
-  EXPECT_EQ(width, kScreenWidth);
-  EXPECT_EQ(height, kScreenHeight);
-  const std::vector<Pixel32> screen = Screen();
-  ASSERT_EQ(png.size(), screen.size());
-  int wrong = 0;
-  for (size_t i = 0; i < screen.size(); ++i) wrong += png[i] != (screen[i] & 0xFFFFFF);
-  EXPECT_EQ(wrong, 0);
-  // The stripes really are on it: not one icon repeated.
-  EXPECT_NE(png[0], png[kScreenWidth - 1]);
+    const std::vector<std::string> saved = SavedPictures(pictures);
+    ASSERT_EQ(saved.size(), way.saved) << "the pictures folder was made and holds the pictures saved";
+    if (saved.size() == before.size()) {
+      EXPECT_EQ(said, "");
+      continue;
+    }
+    std::string added;
+    for (const std::string& name : saved)
+      if (std::find(before.begin(), before.end(), name) == before.end()) added = name;
+    EXPECT_EQ(said, "Mozeria: saved the picture as \"" + pictures + "/" + added + "\"\n");
+    int width, height;
+    const std::vector<Pixel32> png = ReadPng(pictures + "/" + added, &width, &height);
+    EXPECT_EQ(width, kScreenWidth);
+    EXPECT_EQ(height, kScreenHeight);
+    const std::vector<Pixel32> screen = Screen();
+    ASSERT_EQ(png.size(), screen.size());
+    int wrong = 0;
+    for (size_t i = 0; i < screen.size(); ++i) wrong += png[i] != (screen[i] & 0xFFFFFF);
+    EXPECT_EQ(wrong, 0);
+    // The stripes really are on it: not one icon repeated.
+    EXPECT_NE(png[0], png[kScreenWidth - 1]);
+  }
   EXPECT_EQ(Shutdown(), 0u);
 }
 

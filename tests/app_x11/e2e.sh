@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end runs of the real mozeria binary under the caller's X server.
 #   e2e.sh <case> <build dir> <source dir>
-# Cases: pattern, escape, close, save, destroyed, server_dies, no_sheet,
-# no_display, dead_display, screen_8bit (run it under an 8-bit server),
-# file_size_limit.
+# Cases: pattern, escape, close, save, keys (run it with a window manager
+# too), destroyed, server_dies, no_sheet, no_display, dead_display,
+# screen_8bit (run it under an 8-bit server), file_size_limit.
 set -u
 case_name=$1 build=$2 source=$3
 mozeria=$build/mozeria
@@ -73,7 +73,7 @@ case "$case_name" in
     ;;
   save)
     # "Save picture" from the window's menu (right-click, then the keyboard:
-    # the fifth entry, after the separator) writes the mosaic into the
+    # the sixth entry, after the separator) writes the mosaic into the
     # user's pictures folder, made for it, and names the file on stdout.
     export HOME=$work/home
     unset XDG_CONFIG_HOME
@@ -88,7 +88,7 @@ case "$case_name" in
       [ "$(xdotool search --onlyvisible --name '^mozeria$' | wc -l)" -gt 1 ] && break
       sleep 0.1
     done
-    xdotool key Down Down Down Down Down Return
+    xdotool key Down Down Down Down Down Down Return
     for _ in $(seq 50); do
       grep -q "^Mozeria: saved" "$work/stdout" && break
       sleep 0.1
@@ -104,6 +104,73 @@ case "$case_name" in
     [ -f "$saved" ] || fail "$saved was not written"
     convert "$saved" -depth 8 "ppm:$work/saved.ppm" || fail "not a picture"
     "$build/tests/app_x11/mosaic_check" "$work/saved.ppm" "$source/favicons.jpg" || fail "saved picture differs"
+    ;;
+  keys)
+    # The menu entries' keys act only while Mozeria's window has the focus;
+    # Escape ends it from full screen too.
+    export HOME=$work/home
+    unset XDG_CONFIG_HOME
+    mkdir -p "$HOME/.config"
+    echo 'XDG_PICTURES_DIR="$HOME/Pictures"' >"$HOME/.config/user-dirs.dirs"
+    xmessage -name other "another program" &
+    other_pid=$!
+    trap 'kill "$other_pid" 2>/dev/null; rm -rf "$work"' EXIT
+    other=$(xdotool search --sync --name '^other$' | head -n 1)
+    program_start "$work" "$mozeria"
+    window_wait "start"
+    sleep 1
+    read -r screen_width screen_height < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
+    pictures() { find "$HOME/Pictures" -name '*.png' 2>/dev/null | wc -l; }
+    place() { xwininfo -id "$window" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+                                          /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x "," y " " w "x" h }'; }
+    windowed=$(place)
+    focus() {  # focus <window>: the keyboard's focus, the way the desktop gives it
+      if xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; then
+        xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
+      else
+        xdotool windowfocus --sync "$1"
+      fi
+      sleep 0.3
+    }
+    until_true() {  # until_true <what> <command...>: up to 5 s
+      local what=$1; shift
+      for _ in $(seq 50); do "$@" && return 0; kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+      kill -0 "$pid" 2>/dev/null || { wait "$pid"; cat "$work/stderr" >&2; fail "$what: the program ended (status $?)"; }
+      fail "$what"
+    }
+    full() { [ "$(place)" = "0,0 ${screen_width}x${screen_height}" ]; }
+    is_windowed() { [ "$(place)" = "$windowed" ]; }
+    one_more() { [ "$(pictures)" -eq $((saved + 1)) ]; }
+    # key | window with the focus | what it does
+    while IFS='|' read -r key focused expected; do
+      focus "$([ "$focused" = mozeria ] && echo "$window" || echo "$other")"
+      saved=$(pictures)
+      xdotool key "$key"
+      case "$expected" in
+        nothing)
+          sleep 1
+          [ "$(pictures)" -eq "$saved" ] || fail "$key with $focused focused saved a picture"
+          is_windowed || fail "$key with $focused focused: the window is $(place), not $windowed" ;;
+        one_picture) until_true "$key with $focused focused saved no picture" one_more
+          sleep 0.5
+          one_more || fail "$key saved more than one picture" ;;
+        full_screen) until_true "$key: no full screen ($(place))" full ;;
+        windowed) until_true "$key: the window is $(place), not $windowed" is_windowed ;;
+      esac
+      echo "ok   $key with $focused focused: $expected"
+    done <<'TABLE'
+ctrl+s|other|nothing
+F11|other|nothing
+ctrl+s|mozeria|one_picture
+F11|mozeria|full_screen
+ctrl+s|mozeria|one_picture
+F11|mozeria|windowed
+F11|mozeria|full_screen
+TABLE
+    xdotool key Escape
+    program_finish
+    [ "$status" -eq 0 ] || fail "Escape from full screen: status $status"
+    grep -v "^No camera was found" "$work/stderr" && fail "something on standard error"
     ;;
   file_size_limit)
     # A file-size limit far below what GStreamer writes for a registry of its

@@ -56,7 +56,8 @@ if [ "$mode" = files ]; then
   grep -q "<id>$id</id>" "$metainfo" || fail "metainfo id"
   grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "metainfo launchable"
   grep -q "<binary>mozeria</binary>" "$metainfo" || fail "metainfo binary"
-  version=$("$root/bin/mozeria" --version | head -n 1 | sed 's/^mozeria //')
+  # A cross build's program runs through the emulator that MOZERIA_EMULATOR names.
+  version=$(${MOZERIA_EMULATOR:+"$MOZERIA_EMULATOR"} "$root/bin/mozeria" --version | head -n 1 | sed 's/^mozeria //')
   grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo has no release $version"
   grep -q "^\.TH MOZERIA \"1\" .*\"mozeria $version\"" "$root/share/man/man1/mozeria.1" || fail "man page is not of $version"
   grep -q "^\.TH MOZERIA-MAKE-SHEET \"1\" .*\"mozeria-make-sheet $version\"" "$root/share/man/man1/mozeria-make-sheet.1" ||

@@ -9,9 +9,10 @@
 // titled "Mozeria" to appear. With --since, the time from the moment in <file>
 // (nanoseconds since 1970, as `date +%s%N` writes it, read once the window
 // matches) to the match is printed too, in milliseconds.
-// The frame is captured from the camera's own element through the library's
-// capture pipeline with the mode's caps, and must itself look like the
-// camera's picture for that mode. Every one of the 1200 blocks is compared:
+// The frame is captured from the stand-in source element of that camera
+// through the library's capture pipeline with the mode's caps, and must
+// itself look like the camera's picture for that mode. The plugin must be
+// found (with_standin_cameras.sh). Every one of the 1200 blocks is compared:
 // the stand-in's picture does not change. Status 0 once the window matches,
 // 1 if it never did within the time, 2 for a failure of the check itself.
 #include <X11/Xlib.h>
@@ -28,7 +29,6 @@
 #include "mosaic/mosaic.h"
 #include "mosaic/mosaic_reference.h"
 #include "camera/camera_crop.h"
-#include "real_camera_support.h"
 #include "real/real_internal.h"
 #include "image/image_table.h"
 #include "image/jpeg_loader.h"
@@ -47,26 +47,13 @@ int Usage() {
   return 2;
 }
 
-GstDevice* FindCamera(const std::string& name) {
-  std::vector<GstDevice*> devices;
-  ListCameraModes(&devices);
-  GstDevice* found = nullptr;
-  for (GstDevice* d : devices) {
-    gchar* display = gst_device_get_display_name(d);
-    if (!found && display && name == display)
-      found = d;
-    else
-      gst_object_unref(d);
-    g_free(display);
-  }
-  return found;
-}
-
-// One frame of `mode` from the camera, bottom-up as the library delivers it.
-bool CaptureFrame(GstDevice* camera, const CameraMode& mode, int returns,
-                  std::vector<uint32_t>* frame) {
-  GstElement* source = gst_device_create_element(camera, nullptr);
-  if (source && returns > 0) g_object_set(source, "returns", returns, nullptr);
+// One frame of `mode` from camera `letter`, bottom-up as the library
+// delivers it: from the plugin's source element, which sends the bytes that
+// camera sends whichever way it comes (a V4L2-like device, a PipeWire node).
+bool CaptureFrame(char letter, const CameraMode& mode, int returns, std::vector<uint32_t>* frame) {
+  GstElement* source = gst_element_factory_make("mozeriastandinsrc", nullptr);
+  const char camera[2] = {letter, '\0'};
+  if (source) g_object_set(source, "camera", camera, "returns", returns, nullptr);
   FrameTarget target;
   FramePool* pool = FramePoolCreate(mode.width, mode.height, 1, 2);
   target.pool = pool;
@@ -190,13 +177,8 @@ int main(int argc, char** argv) {
     int returns = argc == 10 ? std::atoi(argv[9]) : 0;
     if (mode.width < kCameraWidth || mode.height < kCameraHeight) return Usage();
     if (!gst_init_check(nullptr, nullptr, nullptr)) return 2;
-    GstDevice* device = FindCamera(mode.cameraName);
-    if (!device) {
-      std::fprintf(stderr, "standin_check: no camera \"%s\"\n", mode.cameraName.c_str());
-      return 2;
-    }
     std::vector<uint32_t> frame;
-    if (!CaptureFrame(device, mode, returns, &frame)) {
+    if (!CaptureFrame(argv[4][0], mode, returns, &frame)) {
       std::fprintf(stderr, "standin_check: no frame of %s\n", CameraModeLabel(mode).c_str());
       return 2;
     }

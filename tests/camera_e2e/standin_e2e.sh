@@ -11,6 +11,13 @@
 #   ends (F)                      the camera's stream ends: its message, the last picture stays
 #   back (E)                      the camera is unplugged and comes back: capture resumes
 #   unusable (C)                  no usable mode: no dialog, the test pattern
+# and with stand-in PipeWire cameras, which the cases make themselves, under
+# the caller's PipeWire session (with_pipewire.sh):
+#   pw_keyboard (node P)          each mode, chosen with the arrow keys and Return
+#   pw_same (A, node R)           camera A listed once, through its node R, under A's name
+#   pw_back (node Q)              the node goes and is made again: capture resumes
+#   pw_gone (node Q)              PipeWire itself stops: the last picture stays
+#   pw_busy (node P)              another program holds the camera in another mode
 # Every run ends with Escape and status 0; the program's own lines on
 # standard error are compared exactly.
 set -u
@@ -18,6 +25,7 @@ case_name=$1 build=$2 source=$3
 . "$source/tests/support/await.sh"
 mozeria=$build/mozeria
 check=$build/tests/camera_e2e/standin_check
+nodes=$build/tests/support/standin_pipewire_camera
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$source/favicons.jpg" "$work/"
@@ -36,6 +44,51 @@ lines=(
   "pattern"
 )
 preselected=1
+case "$case_name" in
+  pw_keyboard | pw_busy)
+    # Camera P's modes; the first is preselected.
+    lines=(
+      "P YUY2 320 240 30" "P YUY2 320 240 15" "P NV12 640 480 30" "P YUY2 640 480 30"
+      "P MJPG 640 480 30" "P NV12 1280 720 30" "P MJPG 1280 720 30" "P MJPG 1280 720 15"
+      "P NV12 1280 720 10" "pattern"
+    )
+    preselected=0
+    ;;
+  pw_same)
+    # Camera A through its node R, with R's modes: A's own are not listed.
+    lines=("R YUY2 320 240 30" "R YUY2 320 240 15" "R YUY2 640 480 30" "R YUY2 640 480 15" "pattern")
+    preselected=0
+    ;;
+esac
+
+# node <letter> [<times back>]: a stand-in PipeWire camera, there with its
+# modes once this returns; its process is node_pid.
+node() {
+  local ready=$work/node-$1
+  "$nodes" "$@" >"$ready" 2>/dev/null &
+  node_pid=$!
+  for _ in $(seq 100); do
+    grep -qx ready "$ready" 2>/dev/null && return 0
+    kill -0 "$node_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  fail "no node $1"
+  return 1
+}
+node_end() {
+  kill "$node_pid"
+  wait "$node_pid" 2>/dev/null
+}
+
+# await_said <line>: waits up to 10 s for the program to say it.
+await_said() {
+  for _ in $(seq 100); do
+    grep -qxF "$1" "$work/stderr" && return 0
+    sleep 0.1
+  done
+  fail "never said '$1'"
+  return 1
+}
 
 # The visible windows of mozeria's other than its dialog. (Found by process:
 # once GTK has set the locale, the window's WM_NAME has a type xdotool cannot
@@ -86,9 +139,12 @@ finish() {
 shows() {
   if [ "$1" = pattern ]; then
     sleep 1.5
+    # The checker runs the pattern through the camera module, which must
+    # find no camera: none of the plugin's, and no PipeWire to ask.
     import -window "$window" -depth 8 "ppm:$work/window.ppm" &&
-      MOZERIA_STANDIN_CAMERAS="" "$build/tests/app_x11/mosaic_check" "$work/window.ppm" \
-        "$work/favicons.jpg" || fail "not the test pattern's mosaic"
+      MOZERIA_STANDIN_CAMERAS="" PIPEWIRE_RUNTIME_DIR="$work" \
+        "$build/tests/app_x11/mosaic_check" "$work/window.ppm" "$work/favicons.jpg" ||
+      fail "not the test pattern's mosaic"
     return
   fi
   "$check" "$work/favicons.jpg" "$window" 10 "$@" || fail "not the mosaic of $*"
@@ -158,6 +214,52 @@ Mozeria: the camera "Stand-in Camera E" is back'
     title="no usable camera"
     start && shows pattern
     finish "No camera offers 320 x 240 pixels or more; a test pattern is shown instead."
+    ;;
+  pw_keyboard)
+    node P && choose_by_keys 0 1 2 3 4 5 6 7 8
+    ;;
+  pw_same)
+    node R && choose_by_keys 0 1 2 3 4
+    # Named as camera A when it stops; A's own device, still listed, is not
+    # its return.
+    title="camera A through its node, the node gone"
+    start "$(keys_to 2)" && shows ${lines[2]}
+    node_end
+    stopped='Mozeria: the camera "Stand-in Camera A" stopped: the PipeWire stream was disconnected'
+    await_said "$stopped" && sleep 1 && shows ${lines[2]}
+    finish "$stopped"
+    ;;
+  pw_back)
+    title="node gone and back"
+    node Q && start "key Return" && shows Q YUY2 320 240 30
+    node_end
+    stopped='Mozeria: the camera "Stand-in Camera Q" stopped: the PipeWire stream was disconnected'
+    await_said "$stopped" && shows Q YUY2 320 240 30
+    node Q 1 && shows Q YUY2 320 240 30 1
+    finish "$stopped
+Mozeria: the camera \"Stand-in Camera Q\" is back"
+    node_end
+    ;;
+  pw_gone)
+    title="PipeWire stops"
+    node Q && start "key Return" && shows Q YUY2 320 240 30
+    kill "$PIPEWIRE_PID"
+    stopped='Mozeria: the camera "Stand-in Camera Q" stopped: the PipeWire stream was disconnected'
+    await_said "$stopped" && sleep 1 && shows Q YUY2 320 240 30
+    finish "$stopped"
+    ;;
+  pw_busy)
+    title="camera held in another mode"
+    node P
+    gst-launch-1.0 -v pipewiresrc target-object=mozeria-standin-camera-P ! \
+      video/x-raw,format=NV12,width=1280,height=720 ! fakesink silent=false >"$work/other" 2>&1 &
+    other=$!
+    for _ in $(seq 100); do grep -q 'last-message = chain' "$work/other" && break; sleep 0.1; done
+    grep -q 'last-message = chain' "$work/other" || fail "the other program does not stream"
+    start "key Return" && shows black
+    finish 'Mozeria: the camera "Stand-in Camera P" could not be started: Internal data stream error.'
+    kill "$other"
+    wait "$other" 2>/dev/null
     ;;
   *) title=$case_name; fail "unknown case" ;;
 esac

@@ -130,6 +130,87 @@ TEST(CameraChoice, BuildTakesTheModeTheRulesAndTheUserChoose) {
   }
 }
 
+// A camera found both as a V4L2 device and as a PipeWire node that stands
+// for it (the node carries the device's path) is offered once, through the
+// node, under the node's name without PipeWire's " (V4L2)"; the same name
+// alone, another path or a node that offers nothing keeps both. The device
+// offers YUY2 640 x 480, each node YUY2 320 x 240 and MJPG 640 x 480, so
+// the lines tell whose modes are offered; the preselected line is opened.
+TEST(CameraChoice, CameraListedTwiceIsOfferedOnceThroughItsNode) {
+  const std::vector<sim::CameraOffer> deviceModes = {{"YUY2", 640, 480, 30, 1}};
+  const std::vector<sim::CameraOffer> nodeModes = {{"YUY2", 320, 240, 30, 1},
+                                                   {"MJPG", 640, 480, 30, 1}};
+  struct Listing {
+    bool node;
+    const char* name;
+    const char* path;
+    bool offersNothing;
+  };
+  auto device = [](const std::string& name) {
+    return name + " \u2014 YUY2 640 \u00D7 480 @ 30 fps";
+  };
+  auto node = [](const std::string& name) {
+    return std::vector<std::string>{name + " \u2014 YUY2 320 \u00D7 240 @ 30 fps",
+                                    name + " \u2014 MJPG 640 \u00D7 480 @ 30 fps"};
+  };
+  auto join = [](std::vector<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    all.push_back("Test pattern \u2014 320 \u00D7 240 @ 30 fps");
+    return all;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Listing> listed;
+    std::vector<std::string> lines;
+    int opened;  // the listing the preselected line opens
+  } cases[] = {
+      {"the device, then its node", {{false, "Front", "/dev/video0", false},
+                                     {true, "Front (V4L2)", "/dev/video0", false}},
+       join({node("Front")}), 1},
+      {"the node, then its device", {{true, "Front (V4L2)", "/dev/video0", false},
+                                     {false, "Front", "/dev/video0", false}},
+       join({node("Front")}), 0},
+      {"a node named otherwise keeps its name", {{false, "Front", "/dev/video0", false},
+                                                 {true, "Front camera", "/dev/video0", false}},
+       join({node("Front camera")}), 1},
+      {"the same name without a path is two cameras", {{false, "Front", "/dev/video0", false},
+                                                       {true, "Front", "", false}},
+       join({{device("Front")}, node("Front")}), 1},
+      {"a node of another device", {{false, "Front", "/dev/video0", false},
+                                    {true, "Back (V4L2)", "/dev/video1", false}},
+       join({{device("Front")}, node("Back (V4L2)")}), 1},
+      {"a node that offers nothing", {{false, "Front", "/dev/video0", false},
+                                      {true, "Front (V4L2)", "/dev/video0", true}},
+       join({{device("Front")}}), 0},
+      {"two devices, the second's node between them",
+       {{false, "Front", "/dev/video0", false}, {true, "Back (V4L2)", "/dev/video1", false},
+        {false, "Back", "/dev/video1", false}},
+       join({{device("Front")}, node("Back")}), 1},
+      {"a node alone keeps its whole name", {{true, "Front (V4L2)", "/dev/video0", false}},
+       join({node("Front (V4L2)")}), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim::Reset();
+    sim::CameraUnplugAll();
+    std::vector<int> numbers;
+    for (const Listing& l : c.listed) {
+      const std::vector<sim::CameraOffer> none;
+      const auto& modes = l.offersNothing ? none : l.node ? nodeModes : deviceModes;
+      numbers.push_back(l.node ? sim::PipeWireNodePlugIn(l.name, l.path, modes)
+                               : sim::CameraPlugIn(l.name, l.path, modes));
+    }
+    Started s = Start(kDialog);
+    EXPECT_EQ(s.built, S_OK);
+    EXPECT_EQ(sim::CameraDialogLines(), c.lines);
+    const int preselected = sim::CameraDialogPreselected();
+    ASSERT_GE(preselected, 0);
+    EXPECT_EQ(sim::CameraActions()[1], Open(c.lines[preselected]));
+    EXPECT_EQ(sim::CameraLastOpened(), numbers[c.opened]);
+  }
+}
+
 // A capture that opens but will not start: said once with the device's
 // words, the capture closed, the list let go; Run fails, and a second Run
 // does not try again.

@@ -25,10 +25,12 @@ constexpr char kName[] = "Simulated Camera";
 constexpr char kPath[] = "/dev/video0";
 const std::vector<sim::CameraOffer> kModes = {{"YUY2", 320, 240, 30, 1}};
 
-std::string Stopped(const std::string& reason) {
-  return std::string("Mozeria: the camera \"") + kName + "\" stopped: " + reason + "\n";
+std::string Stopped(const std::string& reason, const std::string& name = kName) {
+  return "Mozeria: the camera \"" + name + "\" stopped: " + reason + "\n";
 }
-std::string Back() { return std::string("Mozeria: the camera \"") + kName + "\" is back\n"; }
+std::string Back(const std::string& name = kName) {
+  return "Mozeria: the camera \"" + name + "\" is back\n";
+}
 std::string Refused() {
   return std::string("Mozeria: the camera \"") + kName + "\" could not be started: Device is busy\n";
 }
@@ -116,6 +118,61 @@ TEST(CameraReturn, StopsAndReturnsAreSaidOnceEachAndCaptureResumes) {
     sim::CameraUnplug(listed.front());
     sim::CameraSettle();
     EXPECT_EQ(sim::CameraReferences(listed.front()), 0);
+  }
+}
+
+// A camera taken through its PipeWire node comes back through a node: its
+// device listed again first is not its return (it is offered through the
+// node while both are there), the node is, found by the device's path or
+// else by its name. A camera taken as a device may come back as a node.
+TEST(CameraReturn, CameraTakenThroughPipeWireComesBackThroughPipeWire) {
+  // Alone, a node keeps its whole name.
+  const std::string kNodeName = std::string(kName) + " (V4L2)";
+  enum Listed { kDevice, kNode, kNodeOfTheName, kNodeElsewhere };
+  struct Case {
+    const char* what;
+    Listed taken;                 // the listing the build takes (alone on the machine)
+    std::vector<Listed> returns;  // listed, in turn, after the end
+    std::string said;
+    int resumedFrom;  // which of `returns` the capture opened again, -1 none
+  } cases[] = {
+      {"the node, then its device, then the node", kNode, {kDevice, kNode},
+       Stopped("gone", kNodeName) + Back(kNodeName), 1},
+      {"the node by its name alone", kNode, {kNodeOfTheName},
+       Stopped("gone", kNodeName) + Back(kNodeName), 0},
+      {"a node of another camera", kNode, {kNodeElsewhere}, Stopped("gone", kNodeName), -1},
+      {"the device, then its node", kDevice, {kNode, kDevice}, Stopped("gone") + Back(), 0},
+  };
+  auto plugIn = [&](Listed l) {
+    switch (l) {
+      case kDevice: return sim::CameraPlugIn(kName, kPath, kModes);
+      case kNode: return sim::PipeWireNodePlugIn(kNodeName.c_str(), kPath, kModes);
+      case kNodeOfTheName: return sim::PipeWireNodePlugIn(kNodeName.c_str(), "", kModes);
+      case kNodeElsewhere: return sim::PipeWireNodePlugIn("Other (V4L2)", "/dev/video1", kModes);
+    }
+    return -1;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim::Reset();
+    sim::CameraUnplugAll();
+    int taken = plugIn(c.taken);
+    auto* s = new DSVL_VideoSource();
+    ASSERT_EQ(s->BuildGraphFromXMLString(kNoDialog), S_OK);
+    ASSERT_EQ(s->EnableMemoryBuffer(3, 3), S_OK);
+    ASSERT_EQ(s->Run(), S_OK);
+    ASSERT_EQ(sim::CameraLastOpened(), taken);
+    testing::internal::CaptureStderr();
+    sim::CameraEnd("gone");
+    sim::CameraUnplug(taken);
+    sim::CameraSettle();
+    std::vector<int> listed;
+    for (Listed l : c.returns) {
+      listed.push_back(plugIn(l));
+      sim::CameraSettle();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+    EXPECT_EQ(sim::CameraLastOpened(), c.resumedFrom < 0 ? taken : listed[c.resumedFrom]);
   }
 }
 

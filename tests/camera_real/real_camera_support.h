@@ -1,10 +1,12 @@
 // Shared by the tests of the real camera library: the machine's cameras and
-// their modes as the device reads them, whether this machine has a camera
-// (then the library would show its format dialog instead of the test pattern
-// these tests expect), and the test pattern's known colours.
+// their modes as the device reads them, a frame captured from one, whether
+// this machine has a camera (then the library would show its format dialog
+// instead of the test pattern these tests expect), and the test pattern's
+// known colours.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "real/real_internal.h"
@@ -28,6 +30,41 @@ inline std::vector<CameraMode> ListCameraModes(std::vector<GstDevice*>* devices)
   g_list_free_full(found, gst_object_unref);
   gst_object_unref(monitor);
   return modes;
+}
+
+// The name the device monitor shows for a camera.
+inline std::string CameraName(GstDevice* device) {
+  gchar* name = gst_device_get_display_name(device);
+  std::string text = name ? name : "";
+  g_free(name);
+  return text;
+}
+
+// The first frame a capture of `mode` from `camera` delivers, top-down,
+// through the device's own capture; empty with `failure` set when it will
+// not start.
+inline std::vector<uint32_t> CaptureOne(GstDevice* camera, const CameraMode& mode,
+                                        std::string* failure) {
+  FrameTarget target;
+  FramePool* pool = FramePoolCreate(mode.width, mode.height, 1, 2);
+  target.pool = pool;
+  device::CaptureFormat format;
+  device::CaptureSource* capture = device::CaptureOpen(
+      reinterpret_cast<device::CameraDevice*>(camera), mode, &target, &format, failure);
+  std::vector<uint32_t> frame;
+  if (capture && device::CapturePlay(capture, failure)) {
+    uint64_t seen = 0;
+    FramePoolHandle handle;
+    const uint32_t* words;
+    if (FramePoolWait(pool, &seen, 5000) && FramePoolCheckout(pool, &handle, &words, nullptr)) {
+      for (int row = mode.height - 1; row >= 0; --row)
+        frame.insert(frame.end(), words + (size_t)row * mode.width,
+                     words + (size_t)(row + 1) * mode.width);
+      FramePoolCheckin(pool, handle);
+    }
+  }
+  if (capture) device::CaptureClose(capture);
+  return frame;
 }
 
 inline bool MachineHasCamera() {

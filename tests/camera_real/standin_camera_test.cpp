@@ -21,6 +21,7 @@
 #include "real/real_internal.h"
 #include "platform/dsvl.h"
 #include "real_camera_support.h"
+#include "standin_frame_check.h"
 #include "standin_picture.h"
 
 namespace {
@@ -28,11 +29,6 @@ namespace {
 constexpr char kNoDialog[] =
     "<?xml version=\"1.0\"?><dsvl_input><camera show_format_dialog=\"false\"><pixel_format>"
     "<RGB32/></pixel_format></camera></dsvl_input>";
-
-// The largest block difference of a frame from its own picture: YUV and
-// JPEG round trips stay well under it (measured: 21 at most, NV12 at
-// 1280 x 720), another mode's picture is far over it (90 and more).
-constexpr int kSamePicture = 30;
 
 void PlugIn(const char* cameras) { setenv("MOZERIA_STANDIN_CAMERAS", cameras, 1); }
 
@@ -50,38 +46,6 @@ std::string Property(GstDevice* device, const char* name) {
   std::string text = value ? value : "";
   if (properties) gst_structure_free(properties);
   return text;
-}
-
-std::string Name(GstDevice* device) {
-  gchar* name = gst_device_get_display_name(device);
-  std::string text = name;
-  g_free(name);
-  return text;
-}
-
-// The first frame a capture of `mode` from `camera` delivers, top-down;
-// empty with `failure` set when it will not start.
-std::vector<uint32_t> CaptureOne(GstDevice* camera, const CameraMode& mode, std::string* failure) {
-  FrameTarget target;
-  FramePool* pool = FramePoolCreate(mode.width, mode.height, 1, 2);
-  target.pool = pool;
-  device::CaptureFormat format;
-  device::CaptureSource* capture = device::CaptureOpen(
-      reinterpret_cast<device::CameraDevice*>(camera), mode, &target, &format, failure);
-  std::vector<uint32_t> frame;
-  if (capture && device::CapturePlay(capture, failure)) {
-    uint64_t seen = 0;
-    FramePoolHandle handle;
-    const uint32_t* words;
-    if (FramePoolWait(pool, &seen, 5000) && FramePoolCheckout(pool, &handle, &words, nullptr)) {
-      for (int row = mode.height - 1; row >= 0; --row)
-        frame.insert(frame.end(), words + (size_t)row * mode.width,
-                     words + (size_t)(row + 1) * mode.width);
-      FramePoolCheckin(pool, handle);
-    }
-  }
-  if (capture) device::CaptureClose(capture);
-  return frame;
 }
 
 // The plugin itself, as the device monitor shows it: V4L2-like webcams with
@@ -106,7 +70,7 @@ TEST_F(StandinCameras, DeviceMonitorListsThemAsV4l2Webcams) {
   for (GList* l = found; l; l = l->next, ++i) {
     GstDevice* device = GST_DEVICE(l->data);
     SCOPED_TRACE(expected[i].name);
-    EXPECT_EQ(Name(device), expected[i].name);
+    EXPECT_EQ(CameraName(device), expected[i].name);
     EXPECT_TRUE(gst_device_has_classes(device, "Video/Source"));
     EXPECT_EQ(Property(device, "device.api"), "v4l2");
     EXPECT_EQ(Property(device, "device.path"), expected[i].path);
@@ -168,25 +132,10 @@ TEST_F(StandinCameras, EveryOfferedModeDeliversItsPicture) {
       EXPECT_EQ(failure, "Device is busy");
       continue;
     }
-    ASSERT_EQ(frame.size(), (size_t)m.width * m.height) << failure;
-    std::string label = StandinLabel(letter, m.format, m.width, m.height, m.fpsNumerator,
-                                     m.fpsDenominator, 0);
-    StandinDifference d = StandinCompare(frame.data(), m.width, m.height, m.width, label);
-    EXPECT_LT(d.mean, 8.0);
-    EXPECT_LE(d.worstBlock, kSamePicture);
-    // Another mode's picture is far off: the label tells modes apart.
-    std::string other = StandinLabel(letter, m.format, m.width, m.height, m.fpsNumerator * 2,
-                                     m.fpsDenominator, 0);
-    EXPECT_GT(StandinCompare(frame.data(), m.width, m.height, m.width, other).worstBlock, 60);
+    EXPECT_TRUE(ShowsItsMode(frame, letter, m, failure));
   }
   for (GstDevice* d : devices) gst_object_unref(d);
 }
-
-struct Held {
-  MemoryBufferHandle handle;
-  BYTE* pixels = nullptr;
-  int64_t sample = 0;
-};
 
 // A source with these cameras plugged in, started without the dialog on the
 // preselected mode; standard error is captured from the build on.
@@ -229,25 +178,30 @@ TEST_F(StandinCameras, CameraWithoutUsableModesGivesTheTestPattern) {
   EXPECT_EQ(h, 240);
 }
 
-// Busy when the stream starts (a failed state change), or only once the
-// format is set, from the streaming thread (as V4L2 finds it): either way
-// one line, and no frames.
-TEST_F(StandinCameras, BusyCameraIsSaidOnceWithItsReason) {
-  for (const char* camera : {"D", "G"}) {
-    SCOPED_TRACE(camera);
-    HRESULT built, ran;
-    DSVL_VideoSource* s = StartSource(camera, &built, &ran);
-    EXPECT_GE(built, 0);  // opening works; starting the stream does not
-    EXPECT_EQ(ran, DSVL_E_CAMERA_REPORTED);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // nothing more comes
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              std::string("Mozeria: the camera \"Stand-in Camera ") + camera +
-                  "\" could not be started: Device is busy\n");
-    Held h;
-    EXPECT_LT(s->CheckoutMemoryBuffer(&h.handle, &h.pixels, nullptr, nullptr, nullptr, nullptr),
-              0);
-  }
+// Busy when the stream starts (a failed state change: D), or only once the
+// format is set, from the streaming thread (as V4L2 finds it: G): either way
+// one line, and no frames. Each camera in a process of its own, as the
+// program would meet it: the device monitor, once started, runs on.
+class BusyStandinCamera : public StandinCameras, public testing::WithParamInterface<const char*> {};
+
+TEST_P(BusyStandinCamera, IsSaidOnceWithItsReason) {
+  const char* camera = GetParam();
+  HRESULT built, ran;
+  DSVL_VideoSource* s = StartSource(camera, &built, &ran);
+  EXPECT_GE(built, 0);  // opening works; starting the stream does not
+  EXPECT_EQ(ran, DSVL_E_CAMERA_REPORTED);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // nothing more comes
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            std::string("Mozeria: the camera \"Stand-in Camera ") + camera +
+                "\" could not be started: Device is busy\n");
+  Held h;
+  EXPECT_LT(s->CheckoutMemoryBuffer(&h.handle, &h.pixels, nullptr, nullptr, nullptr, nullptr), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(StandinCameras, BusyStandinCamera, testing::Values("D", "G"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
 
 // End of stream: said once, the last frame stays, no new ones come.
 TEST_F(StandinCameras, CameraThatEndsLeavesItsLastFrame) {
@@ -314,6 +268,9 @@ long ResidentBytes() {
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kOwnAllocator = false;  // the sanitizer's keeps what is freed a while
+#elif MOZERIA_EMULATED
+// A cross build's tests run under an emulator, whose own memory is in the count.
+constexpr bool kOwnAllocator = false;
 #else
 constexpr bool kOwnAllocator = true;
 #endif

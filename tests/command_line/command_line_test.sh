@@ -3,10 +3,10 @@
 # status 0 and opens nothing: no display, camera or icon sheet is needed, and
 # nothing reaches standard error. Any other argument is ignored. The man page
 # built beside the program says what --help says.
-#   command_line_test.sh <build dir> <version>
+#   command_line_test.sh <program> <build dir> <version>
+# (the program: the build's own, or a script that runs it through an emulator)
 set -u
-build=$1 version=$2
-mozeria=$build/mozeria
+mozeria=$1 build=$2 version=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }

@@ -44,8 +44,14 @@ TEST(KernelSets, FastestIsTheLastWhoseNeedsArePresent) {
 }
 
 // The kernel's own view of /proc/cpuinfo's flags, which the system clears
-// for what it does not let programs use.
-TEST(CpuFeatures, AgreeWithTheSystemsCpuFlags) {
+// for what it does not let programs use. The features are x86-64's: built
+// for another processor none is present, whatever /proc/cpuinfo says (under
+// an emulator it tells of the machine that runs it).
+TEST(CpuFeatures, AgreeWithTheSystemsCpuFlagsOnX86AndAreNoneElsewhere) {
+#if !defined(__x86_64__)
+  EXPECT_EQ(CpuFeaturesPresent(), 0u);
+  return;
+#endif
   std::ifstream cpuinfo("/proc/cpuinfo");
   std::string line, flags;
   while (std::getline(cpuinfo, line))

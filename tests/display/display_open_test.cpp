@@ -25,6 +25,7 @@ TEST_F(OpenTest, WindowedOpenMakesEverythingInOrder) {
                   {"AppendMenuA", 0x401, 0},
                   {"AppendMenuA", 0x402, 0},
                   {"AppendMenuA", 0x404, 0},
+                  {"AppendMenuA", 0x450, 0},  // "Full screen"
                   {"AppendMenuA", 0, 0x800},  // a separator, then "Save picture"
                   {"AppendMenuA", 0x420, 0},
                   {"SetCooperativeLevel", 0x8},
@@ -43,7 +44,7 @@ TEST_F(OpenTest, WindowedOpenMakesEverythingInOrder) {
 
   const sim::ClassView c = sim::ViewClass("Mozeria");
   ASSERT_TRUE(c.registered);
-  EXPECT_EQ(c.style, 3u);
+  EXPECT_EQ(c.style, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS);
   EXPECT_EQ(c.proc, &DisplayWindowProc);
   EXPECT_EQ(c.cursor, sim::ArrowCursor());
   EXPECT_EQ(c.cbClsExtra + c.cbWndExtra, 0);
@@ -58,11 +59,12 @@ TEST_F(OpenTest, WindowedOpenMakesEverythingInOrder) {
   EXPECT_STREQ(w.title, "Mozeria");
   EXPECT_EQ(w.style, 0x00CF0000u);
   EXPECT_EQ(w.exStyle, 0u);
-  ASSERT_EQ(w.menuEntryCount, 6);
-  const char* texts[] = {"Close", "Zoom 1 x 1", "Zoom 2 x 2", "Zoom 4 x 4", "", "Save picture"};
-  const UINT_PTR ids[] = {SC_CLOSE, 0x401, 0x402, 0x404, 0, 0x420};
-  const UINT flags[] = {0, 0, 0, 0, MF_SEPARATOR, 0};
-  for (int i = 0; i < 6; ++i) {
+  ASSERT_EQ(w.menuEntryCount, 7);
+  const char* texts[] = {"Close", "Zoom 1 x 1", "Zoom 2 x 2", "Zoom 4 x 4", "Full screen\tF11", "",
+                         "Save picture\tCtrl+S"};
+  const UINT_PTR ids[] = {SC_CLOSE, 0x401, 0x402, 0x404, 0x450, 0, 0x420};
+  const UINT flags[] = {0, 0, 0, 0, 0, MF_SEPARATOR, 0};
+  for (int i = 0; i < 7; ++i) {
     EXPECT_STREQ(w.menu[i].text, texts[i]);
     EXPECT_EQ(w.menu[i].id, ids[i]);
     EXPECT_EQ(w.menu[i].flags, flags[i]);

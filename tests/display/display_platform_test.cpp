@@ -137,7 +137,7 @@ TEST_F(PlatformTest, ContextMenuBringsUpTheSystemMenuOfAWindowThatHasOne) {
   EXPECT_EQ(popup.window, State().window);
   EXPECT_EQ(popup.x, 30);
   EXPECT_EQ(popup.y, 40);
-  EXPECT_EQ(popup.entries, 6);  // "Close", three zooms, a separator, "Save picture"
+  EXPECT_EQ(popup.entries, 7);  // "Close", three zooms, "Full screen", a separator, "Save picture"
 
   const HWND popupWindow = MakeWindow(WS_POPUP);  // no WS_SYSMENU, no menu
   EXPECT_EQ(GetSystemMenu(popupWindow, FALSE), nullptr);
@@ -172,6 +172,206 @@ TEST_F(PlatformTest, MenuEntriesAreKeptWholeOrRefused) {
   w = sim::ViewWindow(window);
   EXPECT_EQ(w.menuEntryCount, 16);
   EXPECT_STREQ(w.menu[15].text, "more");
+}
+
+// GetKeyState answers for the key message taken last, as the device saw
+// the keys held beside it: not for keys held since, nor before any.
+TEST_F(PlatformTest, KeyStateIsThatOfTheKeyMessageTakenLast) {
+  const HWND window = MakeWindow(WS_OVERLAPPEDWINDOW);
+  auto held = [] {
+    return std::string(GetKeyState(VK_SHIFT) < 0 ? "shift " : "") + (GetKeyState(VK_CONTROL) < 0 ? "ctrl " : "") +
+           (GetKeyState(VK_MENU) < 0 ? "alt " : "") + (GetKeyState('S') < 0 ? "S " : "");
+  };
+  EXPECT_EQ(held(), "");
+  struct Case {
+    unsigned keys;
+    const char* held;
+  };
+  const Case cases[] = {{sim::kControl, "ctrl "},
+                        {sim::kShift | sim::kControl, "shift ctrl "},
+                        {sim::kAlt, "alt "},
+                        {0, ""},
+                        {sim::kShift | sim::kControl | sim::kAlt, "shift ctrl alt "}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(sim::PressKey(window, 'S', c.keys));
+    ASSERT_TRUE(sim::PressKey(window, 'T', sim::kShift));  // queued behind: not taken yet
+    MSG m{};
+    ASSERT_TRUE(PeekMessageA(&m, window, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, WM_KEYDOWN);
+    EXPECT_EQ(m.wParam, (WPARAM)'S');
+    EXPECT_EQ(held(), c.held) << c.keys;
+    sim::PostMessage(window, WM_CLOSE);  // no key message: the state stays
+    ASSERT_TRUE(PeekMessageA(&m, window, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+    EXPECT_EQ(held(), c.held) << c.keys;
+    ASSERT_TRUE(PeekMessageA(&m, window, 0, 0, PM_REMOVE));
+    EXPECT_EQ(held(), "shift ");
+  }
+  // A repeat says so the Win32 way, in the high word of lParam.
+  ASSERT_TRUE(sim::PressKey(window, VK_F11, 0, true));
+  MSG m{};
+  ASSERT_TRUE(PeekMessageA(&m, window, 0, 0, PM_REMOVE));
+  EXPECT_TRUE(HIWORD(m.lParam) & KF_REPEAT);
+}
+
+// The second of two quick clicks is a double click only for a window whose
+// class asks for them; a third starts again.
+TEST_F(PlatformTest, DoubleClicksGoToWindowsWhoseClassAsks) {
+  WNDCLASSA c{};
+  c.lpfnWndProc = DefWindowProcA;
+  c.lpszClassName = "Clicks";
+  c.style = CS_DBLCLKS;
+  RegisterClassA(&c);
+  const HWND asks = CreateWindowExA(0, "Clicks", "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                                    nullptr, nullptr);
+  const HWND plain = MakeWindow(WS_OVERLAPPEDWINDOW);
+  struct Case {
+    HWND window;
+    int clicks;
+    UINT message;
+  };
+  const Case cases[] = {{asks, 1, WM_LBUTTONDOWN},  {asks, 2, WM_LBUTTONDBLCLK}, {asks, 3, WM_LBUTTONDOWN},
+                        {asks, 4, WM_LBUTTONDBLCLK}, {plain, 1, WM_LBUTTONDOWN}, {plain, 2, WM_LBUTTONDOWN}};
+  for (const Case& k : cases) {
+    ASSERT_TRUE(sim::ClickLeft(k.window, 30, 40, k.clicks));
+    MSG m{};
+    ASSERT_TRUE(PeekMessageA(&m, k.window, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, k.message) << k.clicks;
+    EXPECT_EQ(LOWORD(m.lParam), 30);
+    EXPECT_EQ(HIWORD(m.lParam), 40);
+  }
+  EXPECT_FALSE(sim::ClickLeft(nullptr, 1, 1, 2));
+}
+
+// The frame follows the style once SWP_FRAMECHANGED takes it in; a window
+// without a frame over the whole screen is the desktop's full screen, and
+// nothing else is.
+TEST_F(PlatformTest, FramelessWindowOverTheWholeScreenIsFullScreen) {
+  const HWND window = MakeWindow(WS_OVERLAPPEDWINDOW);
+  constexpr LONG kFramed = (LONG)WS_OVERLAPPEDWINDOW, kFrameless = (LONG)(WS_OVERLAPPEDWINDOW & ~(WS_CAPTION | WS_THICKFRAME));
+  struct Case {
+    LONG style;
+    UINT flags;
+    int x, y, width, height;
+    int clientWidth;  // what the frame leaves of the width
+    bool fullScreen;
+  };
+  const Case cases[] = {
+      {kFrameless, 0, 0, 0, 1920, 1080, 1904, false},  // the frame changes only with SWP_FRAMECHANGED
+      {kFrameless, SWP_FRAMECHANGED, 0, 0, 1920, 1080, 1920, true},
+      {kFrameless, 0, 0, 0, 1920, 1080, 1920, true},  // already
+      {kFrameless, 0, 0, 0, 1920, 1079, 1920, false},
+      {kFrameless, 0, 1, 0, 1920, 1080, 1920, false},
+      {kFrameless, 0, 0, 0, 1920, 1080, 1920, true},
+      {kFramed, SWP_FRAMECHANGED, 0, 0, 1920, 1080, 1904, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.style) + " at " + std::to_string(c.x) + " " + std::to_string(c.width) + "x" +
+                 std::to_string(c.height));
+    SetWindowLongA(window, GWL_STYLE, c.style);
+    EXPECT_EQ(GetWindowLongA(window, GWL_STYLE), c.style);
+    ASSERT_TRUE(SetWindowPos(window, nullptr, c.x, c.y, c.width, c.height, SWP_NOZORDER | c.flags));
+    const sim::WindowView w = sim::ViewWindow(window);
+    EXPECT_EQ(w.fullScreen, c.fullScreen);
+    RECT r{};
+    GetClientRect(window, &r);
+    EXPECT_EQ(r.right, c.clientWidth);
+    GetWindowRect(window, &r);
+    EXPECT_EQ(r.left, c.x);
+    EXPECT_EQ(r.right - r.left, c.width);
+  }
+  EXPECT_EQ(GetWindowLongA(window, 0), 0) << "only the style is kept";
+  EXPECT_EQ(SetWindowLongA(nullptr, GWL_STYLE, 0), 0);
+}
+
+// A colour fill writes the colour's bytes, in the surface's own pixel size,
+// only where the surface and the clipper let it, and needs its effects
+// record.
+TEST_F(PlatformTest, ColourFillStaysInsideTheClippedDestination) {
+  struct Case {
+    sim::PixelFormat format;
+    DWORD color;
+  };
+  const Case cases[] = {{sim::RgbFormat(32, 0xFF0000, 0xFF00, 0xFF), 0x00123456},
+                        {sim::RgbFormat(24, 0xFF0000, 0xFF00, 0xFF), 0x00ABCDEF},
+                        {sim::RgbFormat(16, 0xF800, 0x7E0, 0x1F), 0x0000F81F}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format.bitCount);
+    sim::Reset();
+    sim::SetScreen(400, 300, c.format);
+    ASSERT_EQ(DisplayOpen("Mozeria", 100, 80, 1), 1);
+    const POINT o = ClientOrigin();  // the client area: 100 x 80 there
+    RECT dest{o.x - 20, o.y + 10, o.x + 30, o.y + 200};  // beyond the client on two sides
+    DDBLTFX fx{};
+    fx.dwSize = DDBLTFX_SIZE;
+    fx.dwFillColor = c.color;
+    EXPECT_EQ(State().primary->Blt(&dest, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
+    const sim::ScreenView screen = sim::ViewScreen();
+    const int bytes = screen.bytesPerPixel;
+    int wrong = 0;
+    for (int y = 0; y < screen.height; ++y)
+      for (int x = 0; x < screen.width; ++x) {
+        const bool inside = x >= o.x && x < o.x + 30 && y >= o.y + 10 && y < o.y + 80;
+        for (int b = 0; b < bytes; ++b) {
+          const uint8_t want = inside ? (uint8_t)(c.color >> (8 * b)) : 0;
+          wrong += screen.pixels[(size_t)y * screen.pitch + (size_t)x * bytes + b] != want;
+        }
+      }
+    EXPECT_EQ(wrong, 0);
+    fx.dwSize = 4;
+    EXPECT_EQ(State().primary->Blt(&dest, nullptr, nullptr, DDBLT_COLORFILL, &fx), DDERR_INVALIDPARAMS);
+    EXPECT_EQ(State().primary->Blt(&dest, nullptr, nullptr, DDBLT_COLORFILL, nullptr), DDERR_INVALIDPARAMS);
+    EXPECT_EQ(sim::BlitCount(), 0) << "a fill is not a blit of a picture";
+    DisplayClose();
+  }
+}
+
+// The work area is the screen unless the desktop's panels take some of it.
+TEST_F(PlatformTest, WorkAreaIsTheScreenLessThePanels) {
+  RECT area{};
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0));
+  EXPECT_EQ(area.left + area.top, 0);
+  EXPECT_EQ(area.right, 1920);
+  EXPECT_EQ(area.bottom, 1080);
+  sim::SetWorkArea(0, 32, 1920, 1040);
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0));
+  EXPECT_EQ(area.top, 32);
+  EXPECT_EQ(area.bottom, 1040);
+  EXPECT_FALSE(SystemParametersInfoA(SPI_GETWORKAREA, 0, nullptr, 0));
+}
+
+// The window hears WM_INITMENU, with its menu, before the menu is shown,
+// and may change the entries then; ModifyMenuA finds an entry by its
+// command and keeps its text whole or refuses it.
+LRESULT CALLBACK MarksSecondEntry(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITMENU)
+    ModifyMenuA(reinterpret_cast<HMENU>(wParam), 7, MF_BYCOMMAND | MF_CHECKED, 7, "Marked\tF5");
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST_F(PlatformTest, MenuIsBroughtUpToDateAsItOpens) {
+  WNDCLASSA c{};
+  c.lpfnWndProc = MarksSecondEntry;
+  c.lpszClassName = "Marks";
+  RegisterClassA(&c);
+  const HWND window =
+      CreateWindowExA(0, "Marks", "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  const HMENU menu = GetSystemMenu(window, FALSE);
+  ASSERT_TRUE(AppendMenuA(menu, MF_STRING, 7, "Plain"));
+  EXPECT_STREQ(sim::ViewWindow(window).menu[1].text, "Plain");
+  ASSERT_TRUE(sim::RequestContextMenu(window, 5, 5));
+  sim::WindowView w = sim::ViewWindow(window);
+  EXPECT_STREQ(w.menu[1].text, "Marked\tF5");
+  EXPECT_EQ(w.menu[1].flags, MF_CHECKED);
+  EXPECT_TRUE(sim::ChooseMenuEntry(window, "Marked")) << "chosen by its text, without its key";
+
+  const std::string tooLong(64, 'x');
+  EXPECT_FALSE(ModifyMenuA(menu, 7, MF_STRING, 7, tooLong.c_str()));
+  EXPECT_FALSE(ModifyMenuA(menu, 8, MF_STRING, 8, "no such entry"));
+  EXPECT_FALSE(ModifyMenuA(menu, 7, MF_SEPARATOR, 7, "a separator"));
+  EXPECT_TRUE(ModifyMenuA(menu, 7, MF_STRING, 7, "Plain again"));
+  w = sim::ViewWindow(window);
+  EXPECT_STREQ(w.menu[1].text, "Plain again");
+  EXPECT_EQ(w.menu[1].flags, MF_STRING);
 }
 
 // Giving up exclusive use of the screen gives the screen back too: the

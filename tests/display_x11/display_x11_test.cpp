@@ -178,11 +178,12 @@ class X11Display : public ::testing::Test {
   }
 
   // Clicks the menu's entry number `entry` (0 is the platform's own "Close",
-  // 4 "Save picture"; the separator is not counted) once the menu is drawn.
+  // 4 "Full screen", 5 "Save picture"; the separator is not counted) once the
+  // menu is drawn.
   void ClickEntry(const RECT& menu, size_t entry) {
     std::vector<int> centres;
-    UpdateUntil([&] { return (centres = EntryCentres(menu)).size() == 5; });
-    ASSERT_EQ(centres.size(), 5u) << "Close, three zooms and Save picture";
+    UpdateUntil([&] { return (centres = EntryCentres(menu)).size() == 6; });
+    ASSERT_EQ(centres.size(), 6u) << "Close, three zooms, Full screen and Save picture";
     Xdotool("mousemove " + std::to_string((menu.left + menu.right) / 2) + " " +
             std::to_string(centres[entry]) + " click 1");
   }
@@ -278,7 +279,7 @@ TEST_F(Depth24, SavePictureChosenFromTheMenuWritesThePicture) {
   UpdateFor(0.3);
   RECT menu{};
   ASSERT_TRUE(OpenMenuByClick(&menu));
-  ClickEntry(menu, 4);
+  ClickEntry(menu, 5);
   ASSERT_TRUE(UpdateUntil([&] { return !SavedPictures(pictures).empty(); }));
   int width = 0, height = 0;
   const std::vector<Pixel32> saved = ReadPng(pictures + "/" + SavedPictures(pictures)[0], &width, &height);
@@ -619,6 +620,153 @@ TEST_F(WindowManager, ClosingFromTheFrameSetsTheQuitFlag) {
   XFlush(x);
   EXPECT_TRUE(UpdateUntil([] { return quitFlag == 1; }));
   EXPECT_EQ(FindWindow("Mozeria"), w);
+}
+
+// ---- The desktop's full screen, with a window manager and without ----------------
+// Under a 1920 x 1080 screen, so that the picture is stretched by a factor
+// that is not whole (2.25): the picture is compared block by block, each of
+// its 16 x 16 blocks one colour, whatever pixel a scaler rounds to at their
+// edges.
+class DesktopFullScreen : public X11Display {
+ protected:
+  void SetUp() override {
+    X11Display::SetUp();
+    for (int py = 0; py < 480; ++py)
+      for (int px = 0; px < 640; ++px) picture[(size_t)py * 640 + px] = BlockColour(px / 16, py / 16);
+  }
+  static Pixel32 BlockColour(int bx, int by) {
+    return 0xFF000000u | (uint32_t)((bx * 6 + 13) & 0xFF) << 16 | (uint32_t)((by * 8 + 29) & 0xFF) << 8 |
+           (uint32_t)((bx * by + 77) & 0xFF);
+  }
+
+  enum Way { kF11, kDoubleClick, kEntry };
+  void Toggle(Way way) {
+    const RECT c = ClientOnScreen();
+    const std::string middle = std::to_string((c.left + c.right) / 2) + " " + std::to_string((c.top + c.bottom) / 2);
+    RECT menu{};
+    switch (way) {
+      case kF11:
+        Xdotool("mousemove " + middle + " key F11");
+        break;
+      case kDoubleClick:
+        Xdotool("mousemove " + middle + " click --repeat 2 --delay 60 1");
+        break;
+      case kEntry:
+        ASSERT_TRUE(OpenMenuByClick(&menu));
+        ClickEntry(menu, 4);
+        break;
+    }
+  }
+
+  bool Placed(const RECT& r) {
+    const RECT c = ClientOnScreen();
+    return c.left == r.left && c.top == r.top && c.right == r.right && c.bottom == r.bottom;
+  }
+
+  // What the X server has: the window's place, and its _NET_WM_STATE.
+  RECT ServerRect(Window w) {
+    int cx = 0, cy = 0;
+    Window child;
+    XWindowAttributes a{};
+    XTranslateCoordinates(x, w, DefaultRootWindow(x), 0, 0, &cx, &cy, &child);
+    XGetWindowAttributes(x, w, &a);
+    return RECT{cx, cy, cx + a.width, cy + a.height};
+  }
+  bool StateFullScreen(Window w) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(x, w, XInternAtom(x, "_NET_WM_STATE", False), 0, 16, False, XA_ATOM, &type, &format,
+                           &count, &left, &data) == Success && data) {
+      const Atom full = XInternAtom(x, "_NET_WM_STATE_FULLSCREEN", False);
+      for (unsigned long i = 0; i < count; ++i) found |= reinterpret_cast<const Atom*>(data)[i] == full;
+    }
+    if (data) XFree(data);
+    return found;
+  }
+
+  // The picture at 4 : 3 in `p`, black everywhere else on the screen.
+  void ExpectPictureIn(const RECT& p) {
+    const int width = DisplayWidth(x, 0), height = DisplayHeight(x, 0);
+    const std::vector<unsigned long> got = Grab(0, 0, width, height);
+    ASSERT_EQ(got.size(), (size_t)width * height);
+    auto at = [&](int px, int py) { return got[(size_t)py * width + px]; };
+    const int pw = p.right - p.left, ph = p.bottom - p.top;
+    int wrongBars = 0, wrongBlocks = 0, wrongEdges = 0;
+    for (int py = 0; py < height; ++py)
+      for (int px = 0; px < width; ++px)
+        if (px < p.left || px >= p.right || py < p.top || py >= p.bottom) wrongBars += at(px, py) != 0;
+    for (int by = 0; by < 30; ++by)
+      for (int bx = 0; bx < 40; ++bx) {
+        // The block's pixels on the screen, one pixel in from each edge.
+        const int x0 = p.left + (bx * 16 * pw + 639) / 640 + 1, x1 = p.left + (bx + 1) * 16 * pw / 640 - 1;
+        const int y0 = p.top + (by * 16 * ph + 479) / 480 + 1, y1 = p.top + (by + 1) * 16 * ph / 480 - 1;
+        const unsigned long want = BlockColour(bx, by) & 0xFFFFFF;
+        for (int py = y0; py < y1; ++py)
+          for (int px = x0; px < x1; ++px) wrongBlocks += at(px, py) != want;
+      }
+    // The picture, no block of it black, reaches every edge of its rectangle.
+    for (int py = p.top; py < p.bottom; ++py) wrongEdges += (at(p.left, py) == 0) + (at(p.right - 1, py) == 0);
+    for (int px = p.left; px < p.right; ++px) wrongEdges += (at(px, p.top) == 0) + (at(px, p.bottom - 1) == 0);
+    EXPECT_EQ(wrongBars, 0);
+    EXPECT_EQ(wrongBlocks, 0);
+    EXPECT_EQ(wrongEdges, 0);
+  }
+};
+
+// F11, a double click and the menu's entry each enter the desktop's full
+// screen and leave it: the window over the whole screen (the window
+// manager's full screen where there is one), the picture at 4 : 3 in the
+// middle with black beside it; and leaving gives back the window's place
+// and size.
+TEST_F(DesktopFullScreen, EachWayEntersAndLeaves) {
+  const int width = DisplayWidth(x, 0), height = DisplayHeight(x, 0);
+  ASSERT_EQ(width, 1920);
+  ASSERT_EQ(height, 1080);
+  const bool windowManager = std::getenv("MOZERIA_TEST_WINDOW_MANAGER") != nullptr;
+  ASSERT_EQ(DisplayOpen("Mozeria", 640, 480, 1), 1);
+  const Window w = FindWindow("Mozeria");
+  ASSERT_NE(w, (Window)None);
+  UpdateFor(0.5);
+  // The keyboard's focus: openbox gives it at a click; without a window
+  // manager it follows the pointer.
+  const RECT start = ClientOnScreen();
+  Xdotool("mousemove " + std::to_string(start.left + 40) + " " + std::to_string(start.top + 40) + " click 1");
+  UpdateFor(0.7);  // not taken with the next click as a double click
+  const char* names[] = {"F11", "double click", "menu entry"};
+  for (Way way : {kF11, kDoubleClick, kEntry}) {
+    SCOPED_TRACE(names[way]);
+    const RECT before = ClientOnScreen();
+    Toggle(way);
+    ASSERT_TRUE(UpdateUntil([&] { return Placed(RECT{0, 0, width, height}); }));
+    UpdateFor(0.4);
+    const RECT server = ServerRect(w);
+    EXPECT_EQ(server.left, 0);
+    EXPECT_EQ(server.top, 0);
+    EXPECT_EQ(server.right, width);
+    EXPECT_EQ(server.bottom, height);
+    EXPECT_EQ(StateFullScreen(w), windowManager);
+    ExpectPictureIn(RECT{240, 0, 1680, 1080});
+    if (HasFailure()) return;
+
+    UpdateFor(0.7);  // two double clicks are not one quadruple click
+    Toggle(way);
+    ASSERT_TRUE(UpdateUntil([&] { return Placed(before); }))
+        << ClientOnScreen().left << "," << ClientOnScreen().top << " instead of " << before.left << "," << before.top;
+    UpdateFor(0.4);
+    EXPECT_FALSE(StateFullScreen(w));
+    const RECT back = ServerRect(w);
+    EXPECT_EQ(back.left, before.left);
+    EXPECT_EQ(back.top, before.top);
+    EXPECT_EQ(back.right - back.left, 640);
+    EXPECT_EQ(back.bottom - back.top, 480);
+    EXPECT_EQ(Mismatches(back.left, back.top, 640, 480,
+                         [&](int px, int py) { return (unsigned long)(BlockColour(px / 16, py / 16) & 0xFFFFFF); }),
+              0);
+    UpdateFor(0.7);
+  }
 }
 
 // ---- No X display at all ----------------------------------------------------------

@@ -5,11 +5,13 @@
 #include <sys/resource.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "../support/address_space_limit.h"
 #include "image/image_table.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -162,11 +164,15 @@ TEST(ImageTableDeathTest, SizesThatCannotBeHadEndTheProgram) {
       {65536, 65536, "Couldn't allocate 17179869184 bytes for image slot 3 (65536 x 65536 pixels)",
        true},
   };
+  // AddressSanitizer reserves far more address space than any limit, and
+  // reports a refused allocation itself; an emulator may not enforce it.
+  const bool limitHolds = !UNDER_ASAN && AddressSpaceLimitHolds();
   for (const RefusedCase& c : cases) {
     SCOPED_TRACE(c.line);
-    // AddressSanitizer reserves far more address space than any limit, and
-    // reports a refused allocation itself.
-    if (c.limitAddressSpace && UNDER_ASAN) continue;
+    if (c.limitAddressSpace && !limitHolds) {
+      std::printf("left out, the address-space limit not being held here: %s\n", c.line);
+      continue;
+    }
     ImageTableReset();
     EXPECT_EXIT(
         {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/address_space_limit.h"
 #include "image/image_table.h"
 #include "image/jpeg_loader.h"
 #include "jpeg_fixture.h"
@@ -313,6 +314,9 @@ TEST_F(JpegLoaderTest, FatalErrorsAreMarkedAndEndAtOnce) {
 // address space than it has, it cannot be allocated. The true count is
 // printed; a wrapped count would have given a small buffer and an overrun.
 TEST_F(JpegLoaderTest, ByteCountBeyond32BitsIsAnAllocationFailure) {
+  if (!AddressSpaceLimitHolds())
+    GTEST_SKIP() << "the address-space limit is not held here (qemu's user mode keeps it off the "
+                    "program): the counts would be allocated and filled";
   struct Case {
     uint16_t width, height;
     const char* message;

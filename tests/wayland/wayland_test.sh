@@ -2,7 +2,8 @@
 # Mozeria in a Wayland session through Xwayland (run through
 # tests/support/with_weston.sh): it survives its popup menu being asked for
 # by right-click, the Menu key and Shift+F10, and ends with status 0 on
-# Escape or on closing the window.
+# Escape or on closing the window. Weston places windows itself and moves
+# none afterwards: zooms keep the window's close button on the screen.
 #   wayland_test.sh <ending> <build dir> <source dir>
 # ending: escape or close.
 # With HOST_DISPLAY set (weston's x11 backend), input goes in through the
@@ -40,10 +41,31 @@ wait_menu() {  # wait_menu <what>
   cat "$work/stderr" >&2
   fail "$1: no menu appeared"
 }
+wait_menu_gone() {  # wait_menu_gone <what>: before the next menu is asked for
+  for _ in $(seq 30); do menu_shown || return 0; sleep 0.1; done
+  fail "$1: the menu stayed"
+}
 client_width() { xwininfo -id "$window" | awk '/^ *Width:/ { print $2 }'; }
 wait_width() {  # wait_width <what> <test> <pixels>: e.g. wait_width zoom -gt 640
   for _ in $(seq 30); do [ "$(client_width)" "$2" "$3" ] && return 0; sleep 0.1; done
   fail "$1: the window is $(client_width) wide"
+}
+# The close button sits at the right end of the title bar, above the
+# client area's right end: that end must be on the screen, and the frame
+# above it (its top, by the frame's inset beside the client) too.
+close_on_screen() {  # close_on_screen <what>
+  local client frame screen cx cy cw fx fy
+  sleep 0.5  # the zoom's last resize
+  client=$(xwininfo -id "$window")
+  cx=$(awk '/Absolute upper-left X/ { print $4 }' <<<"$client")
+  cy=$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$client")
+  cw=$(awk '/^ *Width:/ { print $2 }' <<<"$client")
+  frame=$(xwininfo -id "$(xwininfo -children -id "$window" | awk '/Parent window id:/ { print $4 }')")
+  fx=$(awk '/Absolute upper-left X/ { print $4 }' <<<"$frame")
+  fy=$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$frame")
+  screen=$(xwininfo -root | awk '/^ *Width:/ { print $2 }')
+  [ $((cx + cw)) -le "$screen" ] && [ $((fy + cx - fx)) -ge 0 ] && return 0
+  fail "$1: the close button is off the screen (client at $cx,$cy, $cw wide, frame at $fx,$fy, screen $screen wide)"
 }
 host() { DISPLAY=$HOST_DISPLAY xdotool "$@"; }
 focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]; }
@@ -88,14 +110,29 @@ if [ -n "${HOST_DISPLAY:-}" ]; then
   host mousedown 3; sleep 0.15; host mouseup 3
   wait_menu "right-click"
   host mousemove $(at 100 100); sleep 0.2
+  # Larger, but no farther than the screen's edges from where weston put it.
   host key Down Down Down Return
-  wait_width "Zoom 2 x 2 from the right-click menu" -gt 1000
+  wait_width "Zoom 2 x 2 from the right-click menu" -gt 640
+  close_on_screen "Zoom 2 x 2"
+  wait_menu_gone "Zoom 2 x 2"
   host mousemove $(at 300 200); sleep 0.2
   host key Menu
   wait_menu "the Menu key"
   host mousemove $(at 100 100); sleep 0.2
   host key Down Down Return
   wait_width "Zoom 1 x 1 from the Menu key's menu" -eq 640
+  wait_menu_gone "Zoom 1 x 1"
+  host mousemove $(at 300 200); sleep 0.2
+  host key Menu
+  wait_menu "the Menu key again"
+  # Off the menu, wherever it opened: at the pointer, or at the window's
+  # corner when SDL has not seen the pointer come back since the last menu.
+  host mousemove $(at 600 450); sleep 0.2
+  host key Down Down Down Down Return
+  wait_width "Zoom 4 x 4 from the Menu key's menu" -gt 640
+  close_on_screen "Zoom 4 x 4"
+  wait_menu_gone "Zoom 4 x 4"
+  echo "ok   zoom 2 x 2 and 4 x 4 leave the close button on the screen"
   host key shift+F10
   wait_menu "Shift+F10"
   host key Escape  # closes the menu, and ends Mozeria

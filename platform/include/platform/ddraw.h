@@ -18,7 +18,6 @@ typedef uint32_t ULONG;
 
 // Opaque to the display: it passes none of these but null.
 struct GUID;
-struct DDBLTFX;
 class IUnknown;
 
 // ---- Results ---------------------------------------------------------------
@@ -65,6 +64,7 @@ constexpr DWORD DDPF_PALETTEINDEXED8 = 0x20;
 constexpr DWORD DDPF_RGB = 0x40;
 
 constexpr DWORD DDLOCK_WAIT = 0x1;
+constexpr DWORD DDBLT_COLORFILL = 0x400;  // fill the destination with DDBLTFX's dwFillColor
 constexpr DWORD DDBLT_WAIT = 0x01000000;
 constexpr DWORD DDFLIP_WAIT = 0x1;
 
@@ -99,6 +99,14 @@ struct DDSURFACEDESC {
 };
 constexpr DWORD DDSURFACEDESC_SIZE = 108;  // the published size, whatever sizeof says
 
+// What a blit does besides copying; only the fill colour is used, a pixel
+// value in the surface's own format.
+struct DDBLTFX {
+  DWORD dwSize;  // DDBLTFX_SIZE
+  DWORD dwFillColor;
+};
+constexpr DWORD DDBLTFX_SIZE = 100;  // the published size, as for DDSURFACEDESC
+
 // ---- Objects ---------------------------------------------------------------
 // Each object is given up with Release. A failed creation leaves its out
 // pointer null.
@@ -124,7 +132,8 @@ class IDirectDrawSurface : public IUnknown {
   // DDERR_SURFACELOST while the platform has taken the memory away (what it
   // held is gone), DD_OK otherwise.
   virtual HRESULT IsLost() = 0;
-  // Copies source's sourceRect, scaled, onto destRect of this surface. A
+  // Copies source's sourceRect, scaled, onto destRect of this surface; with
+  // DDBLT_COLORFILL (no source) fills destRect with effects->dwFillColor. A
   // present onto the primary draws and sends only what may differ from what
   // the window shows: what was locked of the source since its last present
   // (a lock of a rectangle marks that rectangle, a lock without one the

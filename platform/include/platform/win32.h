@@ -100,11 +100,15 @@ struct WNDCLASSA {
 };
 
 // ---- Constants -----------------------------------------------------------
+#define LOWORD(l) ((WORD)((uintptr_t)(l)&0xFFFF))
+#define HIWORD(l) ((WORD)(((uintptr_t)(l) >> 16) & 0xFFFF))
+#define MAKELPARAM(low, high) ((LPARAM)(uint32_t)((WORD)(low) | (uint32_t)(WORD)(high) << 16))
 #define MAKEINTRESOURCEA(i) ((LPCSTR)(uintptr_t)(WORD)(i))
 #define IDC_ARROW MAKEINTRESOURCEA(32512)  // 0x7F00
 
 constexpr UINT CS_VREDRAW = 0x1;
 constexpr UINT CS_HREDRAW = 0x2;
+constexpr UINT CS_DBLCLKS = 0x8;  // a second click soon after the first is WM_LBUTTONDBLCLK
 constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
 constexpr DWORD WS_POPUP = 0x80000000;
 constexpr DWORD WS_CAPTION = 0x00C00000;
@@ -117,6 +121,8 @@ constexpr int SW_SHOWMAXIMIZED = 3;
 constexpr int SW_MINIMIZE = 6;
 constexpr int SW_SHOWMINNOACTIVE = 7;
 constexpr UINT MF_STRING = 0;
+constexpr UINT MF_BYCOMMAND = 0;  // the item is named by its command id
+constexpr UINT MF_UNCHECKED = 0;
 constexpr UINT MF_CHECKED = 0x8;
 constexpr UINT MF_SEPARATOR = 0x800;
 constexpr int SM_CXSCREEN = 0;
@@ -125,10 +131,16 @@ constexpr UINT PM_REMOVE = 1;
 constexpr UINT SWP_NOSIZE = 0x1;
 constexpr UINT SWP_NOMOVE = 0x2;
 constexpr UINT SWP_NOZORDER = 0x4;
+constexpr UINT SWP_FRAMECHANGED = 0x20;  // the style set by SetWindowLongA takes effect
+constexpr int GWL_STYLE = -16;
 constexpr UINT SPI_SETSCREENSAVEACTIVE = 0x11;
+constexpr UINT SPI_GETWORKAREA = 0x30;  // the screen less the desktop's panels, into a RECT
 constexpr int VK_BACK = 0x08;
 constexpr int VK_TAB = 0x09;
 constexpr int VK_RETURN = 0x0D;
+constexpr int VK_SHIFT = 0x10;
+constexpr int VK_CONTROL = 0x11;
+constexpr int VK_MENU = 0x12;  // Alt
 constexpr int VK_ESCAPE = 0x1B;
 constexpr int VK_SPACE = 0x20;
 constexpr int VK_LEFT = 0x25;
@@ -136,6 +148,7 @@ constexpr int VK_UP = 0x26;
 constexpr int VK_RIGHT = 0x27;
 constexpr int VK_DOWN = 0x28;
 constexpr int VK_F1 = 0x70;  // F2 to F12 follow it
+constexpr int VK_F11 = 0x7A;
 
 constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
@@ -143,7 +156,12 @@ constexpr UINT WM_ACTIVATEAPP = 0x001C;
 constexpr UINT WM_SETCURSOR = 0x0020;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
+constexpr UINT WM_INITMENU = 0x0116;  // the window's menu is about to open (wParam: the menu)
 constexpr UINT WM_MOUSEMOVE = 0x0200;
+constexpr UINT WM_LBUTTONDOWN = 0x0201;
+constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
+constexpr WPARAM MK_LBUTTON = 0x1;
+constexpr WORD KF_REPEAT = 0x4000;  // in HIWORD of WM_KEYDOWN's lParam: the key was down already
 constexpr WPARAM SC_CLOSE = 0xF060;
 constexpr LPARAM HTCLIENT = 1;  // WM_SETCURSOR's hit test: the client area
 
@@ -211,16 +229,32 @@ BOOL ShowWindow(HWND window, int command);
 BOOL DestroyWindow(HWND window);
 HMENU GetSystemMenu(HWND window, BOOL revert);
 BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR idNewItem, LPCSTR newItem);
+// Replaces the item whose command id is `position` (MF_BYCOMMAND): its flags
+// (MF_STRING, MF_CHECKED), id and text.
+BOOL ModifyMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR idNewItem, LPCSTR newItem);
 BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeMsg);
 BOOL TranslateMessage(const MSG* message);
 LRESULT DispatchMessageA(const MSG* message);
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// A window's style (GWL_STYLE); a new frame style takes effect at the next
+// SetWindowPos with SWP_FRAMECHANGED. SetWindowLongA returns the old value,
+// both 0 for no window or another index.
+LONG GetWindowLongA(HWND window, int index);
+LONG SetWindowLongA(HWND window, int index, LONG value);
+// A window without a frame placed over the whole screen is the desktop's full
+// screen: it covers the desktop's panels, without a change of display mode.
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+BOOL GetWindowRect(HWND window, RECT* rect);  // the outer rectangle, on the screen
 BOOL GetClientRect(HWND window, RECT* rect);
 BOOL ClientToScreen(HWND window, POINT* point);
 BOOL SystemParametersInfoA(UINT action, UINT param, LPVOID data, UINT winIni);
 // Low 16 bits non-zero: the key is down now or was pressed since the last query.
 SHORT GetAsyncKeyState(int virtualKey);
+// Negative (the high bit set) when the key was held as the message last
+// taken from the queue was sent: what a window procedure asks of Shift
+// (VK_SHIFT), Ctrl (VK_CONTROL) and Alt (VK_MENU) while it handles a key;
+// every other key answers 0.
+SHORT GetKeyState(int virtualKey);
 // With no objects (count 0, the only count this platform takes): waits until
 // input for the thread's windows arrives (a message, a paint, a native event
 // such as the window shown again or a key), at most `milliseconds`.

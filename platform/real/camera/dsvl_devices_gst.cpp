@@ -5,6 +5,15 @@
 // sync handler, on whichever thread a provider posts, so no main loop is
 // needed. The monitor is made once and never destroyed: a provider's thread
 // may still post as the process ends.
+//
+// Nor is it ever stopped, once started: when the core lets the list go,
+// the reports stop, and the providers go on. GStreamer's PipeWire provider
+// (0.3.65, Debian 12's) tears its PipeWire objects down on stop without
+// holding the lock of the thread that dispatches PipeWire's news, and news
+// that comes meanwhile (a node going, such as the stream of a capture that
+// just failed) frees what the other still uses: the heap is corrupted.
+#include <cstring>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -96,6 +105,11 @@ std::vector<std::string> Formats(const GstStructure* s) {
 
 GstDeviceMonitor* monitor = nullptr;
 
+// Whether the core is told of cameras: from CameraWatchStart to
+// CameraWatchStop, which waits for a report under way.
+std::mutex reportLock;
+bool reporting = false;
+
 std::string DisplayName(GstDevice* device) {
   gchar* name = gst_device_get_display_name(device);
   std::string text = name ? name : "Camera";
@@ -109,19 +123,25 @@ device::CameraDevice* Handle(GstDevice* device) {
 
 // Hands the core the reference the caller holds.
 void Report(GstDevice* device) {
-  core::CameraListed(Handle(device), DisplayName(device), CameraDevicePath(device),
-                     CameraModesOf(device));
+  core::CameraListed(Handle(device), core::CameraListing{DisplayName(device),
+                                                         CameraDevicePath(device),
+                                                         IsPipeWireNode(device),
+                                                         CameraModesOf(device)});
 }
 
 GstBusSyncReply OnDeviceMessage(GstBus*, GstMessage* message, gpointer) {
   GstDevice* device = nullptr;
+  std::lock_guard<std::mutex> hold(reportLock);
   if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_DEVICE_ADDED) {
     gst_message_parse_device_added(message, &device);
-    if (device) Report(device);
+    if (device && reporting)
+      Report(device);
+    else if (device)
+      gst_object_unref(device);
   } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_DEVICE_REMOVED) {
     gst_message_parse_device_removed(message, &device);
     if (device) {
-      core::CameraRemoved(Handle(device));
+      if (reporting) core::CameraRemoved(Handle(device));
       gst_object_unref(device);
     }
   }
@@ -151,29 +171,45 @@ std::vector<CameraMode> CameraModesOf(GstDevice* device) {
   return modes;
 }
 
+bool IsPipeWireNode(GstDevice* device) {
+  return std::strcmp(G_OBJECT_TYPE_NAME(device), "GstPipeWireDevice") == 0;
+}
+
 std::string CameraDevicePath(GstDevice* device) {
   std::string path;
   GstStructure* properties = gst_device_get_properties(device);
   if (!properties) return path;
-  const gchar* value = gst_structure_get_string(properties, "device.path");
-  if (value) path = value;
+  const bool node = IsPipeWireNode(device);
+  const char* const keys[] = {node ? "api.v4l2.path" : "device.path",
+                              node ? "object.path" : nullptr};
+  for (const char* key : keys) {
+    const gchar* value = key ? gst_structure_get_string(properties, key) : nullptr;
+    if (!value || !*value) continue;
+    path = g_str_has_prefix(value, "v4l2:") ? value + 5 : value;
+    break;
+  }
   gst_structure_free(properties);
   return path;
 }
 
 bool device::CameraWatchStart() {
   if (!gst_init_check(nullptr, nullptr, nullptr)) return false;
+  {
+    std::lock_guard<std::mutex> hold(reportLock);
+    reporting = true;
+  }
   if (!monitor) {
     monitor = gst_device_monitor_new();
     gst_device_monitor_add_filter(monitor, "Video/Source", nullptr);
     GstBus* bus = gst_device_monitor_get_bus(monitor);
     gst_bus_set_sync_handler(bus, OnDeviceMessage, nullptr, nullptr);
     gst_object_unref(bus);
+    // Providers that can watch announce their cameras as they start.
+    gst_device_monitor_start(monitor);
   }
-  // Providers that can watch announce their cameras as they start; those
-  // that cannot are only probed, here. The core takes a camera announced
-  // and listed again as the one listing.
-  gst_device_monitor_start(monitor);
+  // The cameras there now (those of providers that cannot watch are only
+  // probed, here). The core takes a camera announced and listed again as
+  // the one listing.
   GList* found = gst_device_monitor_get_devices(monitor);
   for (GList* l = found; l; l = l->next) Report(GST_DEVICE(gst_object_ref(l->data)));
   g_list_free_full(found, gst_object_unref);
@@ -181,7 +217,8 @@ bool device::CameraWatchStart() {
 }
 
 void device::CameraWatchStop() {
-  if (monitor) gst_device_monitor_stop(monitor);
+  std::lock_guard<std::mutex> hold(reportLock);
+  reporting = false;
 }
 
 void device::CameraRelease(CameraDevice* camera) {

@@ -62,18 +62,9 @@ bool Forward(int from, std::string* kept, bool* stderrOpen) {
 }
 
 [[noreturn]] void EndLike(int status) {
+  // Ended by a signal: end by the same one, so whoever started us sees it.
+  if (WIFSIGNALED(status)) real::EndBySignal(WTERMSIG(status));
   std::fflush(nullptr);
-  if (WIFSIGNALED(status)) {
-    // Ended by a signal: end by the same one, so whoever started us sees it.
-    const int sig = WTERMSIG(status);
-    std::signal(sig, SIG_DFL);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, sig);
-    sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    raise(sig);
-    _exit(128 + sig);
-  }
   _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
 }
 

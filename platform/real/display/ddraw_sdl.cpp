@@ -208,6 +208,18 @@ HRESULT device::PresentFlip(HWND window, const Memory& front, void* const* chain
 // nothing is drawn.
 void device::PresentEnded(HWND window) { real::PresentPace(window); }
 
+// Straight to the server: it is no picture, so the record of what the
+// window shows of one stays as it is.
+HRESULT device::PresentArea(HWND window, const Memory&, const RECT& area) {
+  const SDL_Rect shown = SdlRect(area);
+  if (shown.w <= 0 || shown.h <= 0) return DD_OK;
+  if (SDL_UpdateWindowSurfaceRects(real::WindowSdl(window), &shown, 1) != 0) {
+    real::WindowSurfaceLost(window);
+    return DDERR_SURFACELOST;
+  }
+  return DD_OK;
+}
+
 int device::DisplayModes(HWND window, Mode* modes, int capacity) {
   SDL_Window* sdl = real::WindowSdl(window);
   const int display = sdl ? SDL_GetWindowDisplayIndex(sdl) : -1;

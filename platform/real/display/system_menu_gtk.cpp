@@ -1,13 +1,16 @@
 // The system menu shown as a GTK 3 popup menu over the window, with the
-// entries the core keeps for it. Choosing an entry posts WM_SYSCOMMAND with
-// its id to the core's queue; the menu runs as the event pump runs GTK's
-// pending work (real::GtkRunPending).
+// entries the core keeps for it: a checked entry as a check item, a
+// shortcut written the Win32 way after a tab ("Save picture\tCtrl+S") as the
+// item's accelerator. Choosing an entry posts WM_SYSCOMMAND with its id to
+// the core's queue; the menu runs as the event pump runs GTK's pending work
+// (real::GtkRunPending).
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <SDL_syswm.h>
 
 #include <cstring>
+#include <string>
 
 #include "core/core.h"
 #include "core/device.h"
@@ -65,6 +68,44 @@ bool Same(const Menu& m, const device::MenuEntry* entries, int count) {
   return true;
 }
 
+// A Win32 shortcut ("Ctrl+Shift+C", "F11") as GTK's key and modifiers;
+// false for one GTK cannot read.
+bool Accelerator(const char* shortcut, guint* key, GdkModifierType* modifiers) {
+  static const struct {
+    const char* win32;
+    const char* gtk;
+  } kModifiers[] = {{"Ctrl+", "<Control>"}, {"Shift+", "<Shift>"}, {"Alt+", "<Alt>"}};
+  std::string gtk;
+  for (bool more = true; more;) {
+    more = false;
+    for (const auto& m : kModifiers)
+      if (std::strncmp(shortcut, m.win32, std::strlen(m.win32)) == 0) {
+        gtk += m.gtk;
+        shortcut += std::strlen(m.win32);
+        more = true;
+      }
+  }
+  gtk += shortcut;
+  gtk_accelerator_parse(gtk.c_str(), key, modifiers);
+  return *key != 0;
+}
+
+GtkWidget* Item(const device::MenuEntry& e) {
+  if (e.flags & MF_SEPARATOR) return gtk_separator_menu_item_new();
+  const char* tab = std::strchr(e.text, '\t');
+  const std::string label(e.text, tab ? (size_t)(tab - e.text) : std::strlen(e.text));
+  GtkWidget* item = (e.flags & MF_CHECKED) ? gtk_check_menu_item_new_with_label(label.c_str())
+                                           : gtk_menu_item_new_with_label(label.c_str());
+  // Checked before the handler is connected: setting the mark activates the item.
+  if (e.flags & MF_CHECKED) gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), TRUE);
+  guint key = 0;
+  GdkModifierType modifiers{};
+  GtkWidget* text = gtk_bin_get_child(GTK_BIN(item));
+  if (tab && GTK_IS_ACCEL_LABEL(text) && Accelerator(tab + 1, &key, &modifiers))
+    gtk_accel_label_set_accel(GTK_ACCEL_LABEL(text), key, modifiers);
+  return item;
+}
+
 void Build(Menu& m, const device::MenuEntry* entries, int count) {
   DropWidget(m);
   m.count = count;
@@ -73,9 +114,8 @@ void Build(Menu& m, const device::MenuEntry* entries, int count) {
   g_object_ref_sink(m.widget);
   for (int i = 0; i < m.count; ++i) {
     device::MenuEntry& e = m.entries[i];
-    const bool separator = (e.flags & MF_SEPARATOR) != 0;
-    GtkWidget* item = separator ? gtk_separator_menu_item_new() : gtk_menu_item_new_with_label(e.text);
-    if (!separator) g_signal_connect(item, "activate", G_CALLBACK(OnActivate), &e);
+    GtkWidget* item = Item(e);
+    if (!(e.flags & MF_SEPARATOR)) g_signal_connect(item, "activate", G_CALLBACK(OnActivate), &e);
     gtk_menu_shell_append(GTK_MENU_SHELL(m.widget), item);
   }
   gtk_widget_show_all(m.widget);

@@ -15,9 +15,7 @@
 #include "core/device.h"
 #include "real/real_internal.h"
 
-namespace {
-
-bool HasWindowManager(Display* d) {
+bool real::XWindowManagerNamed(Display* d) {
   const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
   if (check == None) return false;
   Atom type = None;
@@ -30,6 +28,8 @@ bool HasWindowManager(Display* d) {
   if (data) XFree(data);
   return found;
 }
+
+namespace {
 
 bool ReadExtents(Display* d, Window w, Atom extents, device::Frame* frame) {
   Atom type = None;
@@ -66,7 +66,7 @@ device::Frame Ask() {
   device::Frame frame{0, 0, 0, 0};
   Display* d = real::XSideOpen(real::kXSideProbe);
   if (!d) return frame;
-  if (HasWindowManager(d)) {
+  if (real::XWindowManagerNamed(d)) {
     const Atom request = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False);
     const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
     XSetWindowAttributes attributes{};

@@ -1,5 +1,6 @@
 // Our SDL windows as X windows: the pixel format of their screen (for screens
-// SDL has no name for), and their destruction by another client.
+// SDL has no name for), where the server has them, whether a window manager
+// runs, and their destruction by another client.
 //
 // Another client may destroy our window (XDestroyWindow, `xdotool
 // windowclose`). We learn it from the window's DestroyNotify, which SDL hands
@@ -129,4 +130,17 @@ bool real::ScreenVisualFormat(HWND window, DDPIXELFORMAT* format) {
     format->dwFlags = DDPF_PALETTEINDEXED8;
   }
   return true;
+}
+
+bool real::XWindowOrigin(SDL_Window* sdl, int* x, int* y) {
+  SDL_SysWMinfo info;
+  Window child = 0;
+  return WindowInfo(sdl, &info) &&
+         XTranslateCoordinates(info.info.x11.display, info.info.x11.window,
+                               DefaultRootWindow(info.info.x11.display), 0, 0, x, y, &child);
+}
+
+bool real::WindowManagerRuns(SDL_Window* sdl) {
+  SDL_SysWMinfo info;
+  return WindowInfo(sdl, &info) && XWindowManagerNamed(info.info.x11.display);
 }

@@ -1,7 +1,11 @@
 // The real device's windows: each of the core's windows is an SDL window, and
-// SDL's events are reported to the core as the messages, paints, placements
-// and menu requests they stand for. Where SDL puts a window, and how large it
-// makes it, goes back to the core as SDL has it.
+// SDL's events are reported to the core as the messages, keys, clicks,
+// paints, placements and menu requests they stand for. Where a window is
+// goes back to the core as the X server has it (SDL keeps the position last
+// asked for when a window manager did not honour it), how large as SDL
+// makes it. The desktop's full screen is the window manager's
+// (_NET_WM_STATE_FULLSCREEN, through SDL); without a window manager the
+// window is placed over the screen itself.
 #include <X11/Xlib.h>
 #include <poll.h>
 
@@ -18,6 +22,7 @@ struct Native {
   unsigned generation;  // of the window's surface
   unsigned long xid;    // the X window, watched for its destruction by others
   bool gone;            // destroyed by another client: closed for us
+  bool fullScreenByManager;  // in the window manager's full screen
   // Why none of it may be seen now: unmapped, minimised, covered whole.
   bool unmapped, minimised, covered;
 };
@@ -44,7 +49,7 @@ void ReportSight(const Native& n) { core::WindowObscured(n.window, n.unmapped ||
 // The core learns where SDL has the window and how large.
 void Report(const Native& n) {
   int x = 0, y = 0, width = 0, height = 0;
-  SDL_GetWindowPosition(n.sdl, &x, &y);
+  if (!real::XWindowOrigin(n.sdl, &x, &y)) SDL_GetWindowPosition(n.sdl, &x, &y);
   SDL_GetWindowSize(n.sdl, &width, &height);
   core::WindowPlaced(n.window, x, y, width, height);
 }
@@ -56,10 +61,17 @@ int ClientSide(int outer, int frameBefore, int frameAfter) {
   return side < 1 ? 1 : side > real::kMaxWindowSide ? real::kMaxWindowSide : side;
 }
 
-// SDL hands out a new window surface: the old one must not be drawn on.
+// SDL hands out a new window surface: the old one must not be drawn on, and
+// the new one holds nothing yet.
 void SurfaceReplaced(Native& n) {
   n.generation = ++generations;
   core::WindowSurfaceLost(n.window);
+  core::Invalidate(n.window);
+}
+
+unsigned HeldKeys(Uint16 mod) {
+  return ((mod & KMOD_SHIFT) ? core::kHeldShift : 0u) | ((mod & KMOD_CTRL) ? core::kHeldControl : 0u) |
+         ((mod & KMOD_ALT) ? core::kHeldAlt : 0u);
 }
 
 // The virtual-key code of an SDL key, for WM_KEYDOWN; 0 for keys we do not name.
@@ -146,6 +158,12 @@ void Translate(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (Native* n = FromSdlId(e.window.windowID)) WindowEvent(*n, e.window);
       return;
+    case SDL_MOUSEBUTTONDOWN: {
+      const Native* n = FromSdlId(e.button.windowID);
+      if (n && e.button.button == SDL_BUTTON_LEFT)
+        core::LeftButtonPressed(n->window, e.button.x, e.button.y, e.button.clicks);
+      return;
+    }
     case SDL_MOUSEBUTTONUP: {
       // On the release, as Windows opens a context menu: while the button is
       // down the X server holds the pointer for our window, and the menu
@@ -168,7 +186,7 @@ void Translate(const SDL_Event& e) {
       const bool menuKey =
           key == SDLK_APPLICATION || key == SDLK_MENU || (key == SDLK_F10 && (e.key.keysym.mod & KMOD_SHIFT));
       if (menuKey && MenuFromKeyboard(*n)) return;
-      if (WPARAM vk = VirtualKey(key)) core::PostMessage(n->window, WM_KEYDOWN, vk, e.key.repeat ? (LPARAM)1 << 30 : 0);
+      if (WPARAM vk = VirtualKey(key)) core::PostKeyDown(n->window, (int)vk, e.key.repeat != 0, HeldKeys(e.key.keysym.mod));
       return;
     }
     default:
@@ -233,7 +251,7 @@ bool device::CreateNativeWindow(HWND window, const char* title, DWORD style, int
   // Announced to the window manager; SDL holds our own resizes to it too.
   SDL_SetWindowMaximumSize(sdl, real::kMaxWindowSide, real::kMaxWindowSide);
   real::SetProgramIdentity(sdl);
-  *n = Native{window, sdl, SDL_GetWindowID(sdl), ++generations, 0, false, false, false, false};
+  *n = Native{window, sdl, SDL_GetWindowID(sdl), ++generations, 0, false, false, false, false, false};
   n->xid = real::WatchXWindow(sdl);
   Report(*n);
   return true;
@@ -280,6 +298,36 @@ void device::ShowNativeWindow(HWND window, int command) {
       SDL_ShowWindow(n->sdl);
       return;
   }
+}
+
+void device::FullScreenNativeWindow(HWND window, bool fullScreen) {
+  Native* n = Find(window);
+  if (!n || n->gone) return;
+  if (fullScreen) {
+    n->fullScreenByManager = real::WindowManagerRuns(n->sdl);
+    if (n->fullScreenByManager) {
+      SDL_SetWindowFullscreen(n->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+      // Nothing else frames or places windows: over the screen is full screen.
+      SDL_Rect screen{0, 0, 0, 0};
+      SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(n->sdl), &screen);
+      SDL_SetWindowSize(n->sdl, screen.w, screen.h);
+      SDL_SetWindowPosition(n->sdl, screen.x, screen.y);
+      SDL_RaiseWindow(n->sdl);
+    }
+  } else if (n->fullScreenByManager) {
+    SDL_SetWindowFullscreen(n->sdl, 0);
+    n->fullScreenByManager = false;
+  }
+  SurfaceReplaced(*n);
+  if (fullScreen) Report(*n);  // leaving, the core places the window next
+}
+
+bool device::WorkArea(RECT* area) {
+  SDL_Rect usable;
+  if (!real::VideoReady() || SDL_GetDisplayUsableBounds(0, &usable) != 0) return false;
+  *area = RECT{usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
+  return true;
 }
 
 void device::DestroyNativeWindow(HWND window) {

@@ -56,14 +56,41 @@ constexpr StandinCamera kCameras[] = {
      "video/x-raw, format=(string)YUY2, width=(int)320, height=(int)240, "
      "framerate=(fraction)60/1",
      kStandinFlaps},
+    // PipeWire nodes. P offers a few sizes and rates in each format, as a
+    // PipeWire camera does (busy when another consumer holds it in another
+    // mode); Q is made to go away and come back (its process ended and
+    // started again); R is camera A's device as PipeWire's V4L2 monitor
+    // makes it a node, named as that monitor names them.
+    {'P', "Stand-in Camera P", "",
+     "video/x-raw, format=(string)YUY2, width=(int)320, height=(int)240, "
+     "framerate=(fraction){ 30/1, 15/1 }; "
+     "video/x-raw, format=(string)YUY2, width=(int)640, height=(int)480, "
+     "framerate=(fraction)30/1; "
+     "video/x-raw, format=(string)NV12, width=(int)640, height=(int)480, "
+     "framerate=(fraction)30/1; "
+     "video/x-raw, format=(string)NV12, width=(int)1280, height=(int)720, "
+     "framerate=(fraction){ 30/1, 10/1 }; "
+     "image/jpeg, width=(int)640, height=(int)480, framerate=(fraction)30/1; "
+     "image/jpeg, width=(int)1280, height=(int)720, framerate=(fraction){ 30/1, 15/1 }",
+     kStandinStreams, true},
+    {'Q', "Stand-in Camera Q", "",
+     "video/x-raw, format=(string)YUY2, width=(int)320, height=(int)240, "
+     "framerate=(fraction)30/1",
+     kStandinStreams, true},
+    {'R', "Stand-in Camera A (V4L2)", "/dev/video0",
+     "video/x-raw, format=(string)YUY2, width=(int)320, height=(int)240, "
+     "framerate=(fraction){ 30/1, 15/1 }; "
+     "video/x-raw, format=(string)YUY2, width=(int)640, height=(int)480, "
+     "framerate=(fraction){ 30/1, 15/1 }",
+     kStandinStreams, true},
     {'M', "Stand-in Camera M", "/dev/video8",
      "video/x-raw, format=(string)BGRx, width=(int)320, height=(int)240, "
      "framerate=(fraction)30/1",
-     kStandinStreams, "ball"},
+     kStandinStreams, false, "ball"},
     {'N', "Stand-in Camera N", "/dev/video9",
      "video/x-raw, format=(string)BGRx, width=(int)320, height=(int)240, "
      "framerate=(fraction)30/1",
-     kStandinStreams, "snow"},
+     kStandinStreams, false, "snow"},
 };
 
 }  // namespace
@@ -81,7 +108,7 @@ int StandinCamerasChosen(const StandinCamera* chosen[16]) {
     const StandinCamera* camera = StandinCameraOf(*p);
     bool repeat = false;
     for (int i = 0; i < n; ++i) repeat = repeat || chosen[i] == camera;
-    if (camera && !repeat) chosen[n++] = camera;
+    if (camera && !camera->pipeWire && !repeat) chosen[n++] = camera;
   }
   return n;
 }

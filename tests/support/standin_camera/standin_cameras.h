@@ -1,7 +1,11 @@
-// The stand-in cameras of the test plugin: what each one offers (caps as a
-// V4L2 source reports them) and how it behaves. The environment variable
-// MOZERIA_STANDIN_CAMERAS picks which are plugged in, in order, by letter:
-// "AB" offers cameras A and B. Without it there are none.
+// The stand-in cameras: what each one offers (caps as a V4L2 source reports
+// them) and how it behaves. Most are V4L2-like devices of the test plugin:
+// the environment variable MOZERIA_STANDIN_CAMERAS picks which are plugged
+// in, in order, by letter: "AB" offers cameras A and B. Without it there
+// are none. The others are PipeWire nodes, each made by a process of its own
+// (standin_pipewire_camera), which the variable does not plug in. Whichever
+// way a frame comes, it is the same picture in the same bytes
+// (standin_frame.h).
 #pragma once
 
 #include <gst/gst.h>
@@ -22,9 +26,10 @@ constexpr int kStandinFlapFrames = 12;
 struct StandinCamera {
   char letter;
   const char* name;  // "Stand-in Camera A"
-  const char* path;  // "/dev/video0"
+  const char* path;  // "/dev/video0"; a node's: that of the device it stands for, or ""
   const char* caps;  // one structure per mode, as a V4L2 source lists them
   StandinBehaviour behaviour;
+  bool pipeWire = false;  // a PipeWire node, not a device of the plugin's
   // Set: the camera shows GStreamer's test pattern of this name (videotestsrc,
   // live), a picture that moves ("ball") or changes everywhere ("snow") every
   // frame, for the benchmarks; null: the stand-in picture.
@@ -36,7 +41,8 @@ constexpr const char* kStandinCamerasVariable = "MOZERIA_STANDIN_CAMERAS";
 // The camera of a letter, or null.
 const StandinCamera* StandinCameraOf(char letter);
 
-// The cameras the environment plugs in, in its order, each once; at most 16.
+// The plugin's cameras the environment plugs in, in its order, each once; at
+// most 16.
 int StandinCamerasChosen(const StandinCamera* chosen[16]);
 
 // The caps a camera offers (a new reference).

@@ -27,3 +27,13 @@ StandinDifference StandinCompare(const uint32_t* frame, int width, int height, p
   d.mean = (double)total / (3.0 * (width / 8 * 8) * (height / 8 * 8));
   return d;
 }
+
+StandinModeCheck StandinCheckMode(const uint32_t* frame, char letter, const std::string& format,
+                                  int width, int height, int fpsNumerator, int fpsDenominator) {
+  auto label = [&](int rate) {
+    return StandinLabel(letter, format, width, height, rate, fpsDenominator, 0);
+  };
+  return StandinModeCheck{StandinCompare(frame, width, height, width, label(fpsNumerator)),
+                          StandinCompare(frame, width, height, width, label(fpsNumerator * 2))
+                              .worstBlock};
+}

@@ -31,3 +31,14 @@ struct StandinDifference {
 };
 StandinDifference StandinCompare(const uint32_t* frame, int width, int height, ptrdiff_t stride,
                                  const std::string& label);
+
+// A frame that should be camera `letter`'s picture of a mode (top-down,
+// `width` words a row): how far it is from it, and the worst block against
+// the picture of the same mode at twice the rate, which only the label
+// tells apart (far off, for a frame of the mode).
+struct StandinModeCheck {
+  StandinDifference own;
+  int otherWorstBlock;
+};
+StandinModeCheck StandinCheckMode(const uint32_t* frame, char letter, const std::string& format,
+                                  int width, int height, int fpsNumerator, int fpsDenominator);

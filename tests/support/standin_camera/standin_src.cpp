@@ -1,7 +1,7 @@
 // The stand-in camera's source element: a live source that offers its
 // camera's caps, renders the camera's picture once for the negotiated mode
-// (raw through GstVideoConverter, MJPEG through libjpeg) and pushes it at the
-// mode's rate. It fails, stops or goes away as its camera's behaviour says.
+// (standin_frame.h) and pushes it at the mode's rate. It fails, stops or
+// goes away as its camera's behaviour says.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,9 +9,8 @@
 #include <gst/base/gstpushsrc.h>
 #include <gst/video/video.h>
 
-#include "jpeg_fixture.h"  // the tests' own JPEG encoder
 #include "standin_cameras.h"
-#include "standin_picture.h"
+#include "standin_frame.h"
 
 namespace {
 
@@ -34,56 +33,6 @@ GstStaticPadTemplate srcTemplate =
     GST_STATIC_PAD_TEMPLATE("src", GST_PAD_SRC, GST_PAD_ALWAYS, GST_STATIC_CAPS_ANY);
 
 StandinSrc* Self(gpointer object) { return reinterpret_cast<StandinSrc*>(object); }
-
-// The picture as a JPEG of quality 90, as a webcam's MJPEG mode sends it.
-GstBuffer* EncodeMjpeg(const std::vector<uint32_t>& bgrx, int width, int height) {
-  std::vector<uint8_t> rgb(bgrx.size() * 3);
-  for (size_t i = 0; i < bgrx.size(); ++i) {
-    rgb[i * 3] = (uint8_t)(bgrx[i] >> 16);
-    rgb[i * 3 + 1] = (uint8_t)(bgrx[i] >> 8);
-    rgb[i * 3 + 2] = (uint8_t)bgrx[i];
-  }
-  std::vector<uint8_t> jpeg =
-      EncodeJpeg(JpegFixture{width, height, 3, JCS_RGB, JCS_YCbCr, false, 90}, rgb);
-  return gst_buffer_new_memdup(jpeg.data(), jpeg.size());
-}
-
-// The picture converted into the raw format `info` describes.
-GstBuffer* ConvertRaw(std::vector<uint32_t>* bgrx, const GstVideoInfo& info) {
-  int width = GST_VIDEO_INFO_WIDTH(&info), height = GST_VIDEO_INFO_HEIGHT(&info);
-  GstVideoInfo in;
-  gst_video_info_set_format(&in, GST_VIDEO_FORMAT_BGRx, (guint)width, (guint)height);
-  GST_VIDEO_INFO_FPS_N(&in) = GST_VIDEO_INFO_FPS_N(&info);  // the converter wants them equal
-  GST_VIDEO_INFO_FPS_D(&in) = GST_VIDEO_INFO_FPS_D(&info);
-  GstBuffer* source = gst_buffer_new_wrapped_full(GST_MEMORY_FLAG_READONLY, bgrx->data(),
-                                                  bgrx->size() * 4, 0, bgrx->size() * 4,
-                                                  nullptr, nullptr);
-  GstBuffer* target = gst_buffer_new_allocate(nullptr, GST_VIDEO_INFO_SIZE(&info), nullptr);
-  GstVideoFrame from, to;
-  bool ok = false;
-  if (gst_video_frame_map(&from, &in, source, GST_MAP_READ)) {
-    if (gst_video_frame_map(&to, const_cast<GstVideoInfo*>(&info), target, GST_MAP_WRITE)) {
-      GstStructure* options = gst_structure_new(
-          "GstVideoConverter", GST_VIDEO_CONVERTER_OPT_DITHER_METHOD, GST_TYPE_VIDEO_DITHER_METHOD,
-          GST_VIDEO_DITHER_NONE, nullptr);
-      GstVideoConverter* converter =
-          gst_video_converter_new(&in, const_cast<GstVideoInfo*>(&info), options);
-      if (converter) {
-        gst_video_converter_frame(converter, &from, &to);
-        gst_video_converter_free(converter);
-        ok = true;
-      }
-      gst_video_frame_unmap(&to);
-    }
-    gst_video_frame_unmap(&from);
-  }
-  gst_buffer_unref(source);
-  if (!ok) {
-    gst_buffer_unref(target);
-    return nullptr;
-  }
-  return target;
-}
 
 void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* property) {
   StandinSrc* self = Self(object);
@@ -141,14 +90,12 @@ gboolean SetCaps(GstBaseSrc* base, GstCaps* caps) {
   if (!jpeg && (!gst_structure_has_name(s, "video/x-raw") || !gst_video_info_from_caps(&info, caps)))
     return FALSE;  // H.264 and the like are offered, never made
   std::string format = jpeg ? "MJPG" : gst_video_format_to_string(GST_VIDEO_INFO_FORMAT(&info));
-  std::vector<uint32_t> picture((size_t)width * height);
-  StandinPicture(picture.data(), width, height, width,
-                 StandinLabel(self->camera->letter, format, width, height, fpsN, fpsD,
-                              self->returns));
-  GstBuffer* frame = jpeg ? EncodeMjpeg(picture, width, height) : ConvertRaw(&picture, info);
-  if (!frame) return FALSE;
+  std::vector<uint8_t> bytes;
+  if (!StandinFrame(self->camera->letter, StandinMode{format, width, height, fpsN, fpsD},
+                    self->returns, &bytes))
+    return FALSE;
   if (self->frame) gst_buffer_unref(self->frame);
-  self->frame = frame;
+  self->frame = gst_buffer_new_memdup(bytes.data(), bytes.size());
   self->duration = gst_util_uint64_scale_int(GST_SECOND, fpsD, fpsN);
   self->framesPerSecond = (fpsN + fpsD / 2) / fpsD > 0 ? (fpsN + fpsD / 2) / fpsD : 1;
   return TRUE;

@@ -72,6 +72,9 @@ struct CameraOffer {
 // Plugs a camera in: listed from now on, and announced at once while the
 // core watches. Its number, for the calls below.
 int CameraPlugIn(const char* name, const char* path, const std::vector<CameraOffer>& modes);
+// The same for a PipeWire node; `path` is that of the device it stands for
+// ("" for none).
+int PipeWireNodePlugIn(const char* name, const char* path, const std::vector<CameraOffer>& modes);
 // The camera plugged in again: a new listing of the same name, path and
 // modes, with a number of its own.
 int CameraPlugBackIn(int camera);
@@ -103,6 +106,9 @@ int CameraDialogPreselected();
 // In order since sim::Reset: "watch" and "unwatch" (the list of cameras),
 // "open <the mode's dialog line>", "play" and "close" (a capture).
 std::vector<std::string> CameraActions();
+// The number of the camera the last capture was opened from (-1 for the
+// test pattern, or before any).
+int CameraLastOpened();
 
 // Waits until the core has acted on every report made so far.
 void CameraSettle();

@@ -15,9 +15,10 @@
 // A switched "DirectDrawCreate" also sets the last error that
 // sim::SetFailureError names for it.
 // Defaults (also after sim::Reset): a 1920 x 1080 screen in 32-bit
-// 0xFF0000/0xFF00/0xFF, "ddraw.dll" present, a window frame of 8, 31, 8, 8,
-// rows padded by 64 bytes, the screen saver active. Nothing here allocates
-// once the screen and the surfaces exist.
+// 0xFF0000/0xFF00/0xFF, the whole screen as the work area, "ddraw.dll"
+// present, a window frame of 8, 31, 8, 8, a window manager that honours
+// every move, rows padded by 64 bytes, the screen saver active. Nothing here
+// allocates once the screen and the surfaces exist.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +48,15 @@ struct DisplayMode {
 void SetScreen(int width, int height, const PixelFormat& format);
 // What AdjustWindowRect adds around the client area of a WS_OVERLAPPEDWINDOW.
 void SetWindowFrame(int left, int top, int right, int bottom);
+// The screen less the desktop's panels (SPI_GETWORKAREA), until the reset.
+void SetWorkArea(int left, int top, int right, int bottom);
+// What the window manager does with a move asked for once a window exists:
+// honours it; ignores it, as a compositor that places windows itself does;
+// or moves the window only as far as keeps it inside the work area (from
+// the work area's corner when it is larger). The core hears where the window
+// went, as from a real device.
+enum WindowManager { kMovesHonoured, kMovesIgnored, kMovesKeptInWorkArea };
+void SetWindowManager(WindowManager manager);
 // Extra bytes after each row of every surface made from now on (lPitch).
 void SetPitchPadding(int bytes);
 // The modes SetDisplayMode accepts (by default 640 x 480, 800 x 600,
@@ -61,10 +71,19 @@ int QueueLength();
 // Exposure: the window gets a WM_PAINT once nothing else is queued for it,
 // until the default handling of WM_PAINT validates it.
 void Invalidate(HWND window);
-// A user choosing the system menu entry with this text: queues WM_SYSCOMMAND
-// with the entry's id. False when the window has no such entry (separators
-// cannot be chosen).
+// A user choosing the system menu entry with this text (without its
+// shortcut): queues WM_SYSCOMMAND with the entry's id. False when the window
+// has no such entry (separators cannot be chosen).
 bool ChooseMenuEntry(HWND window, const char* text);
+
+// A key pressed while the window has the keyboard focus (repeat: held down
+// and repeating), with these held beside it: WM_KEYDOWN, during which
+// GetKeyState tells them. False when the queue is full.
+enum HeldKey : unsigned { kShift = 1, kControl = 2, kAlt = 4 };
+bool PressKey(HWND window, int virtualKey, unsigned held = 0, bool repeat = false);
+// The left button pressed at (x, y) in the client area, the `clicks`th of
+// quick clicks there (2: a double click).
+bool ClickLeft(HWND window, int x, int y, int clicks = 1);
 
 // A user dragging or resizing the window (or a window manager placing it):
 // the platform reports that its client area is now at (clientX, clientY) on
@@ -105,6 +124,7 @@ struct WindowView {
   DWORD style;
   DWORD exStyle;
   int x, y, width, height;  // outer rectangle on the screen
+  bool fullScreen;          // the desktop's full screen
   int menuEntryCount;
   MenuEntry menu[16];  // the system menu, the platform's own "Close" first
 };
