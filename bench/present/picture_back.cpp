@@ -42,7 +42,8 @@ Window Find(Display* x, Window under, const char* name, int depth = 0) {
 // The rows [0, rows) of the area as pixel values.
 std::vector<unsigned long> Grab(Display* x, int left, int top, int width, int rows) {
   std::vector<unsigned long> pixels;
-  XImage* image = XGetImage(x, DefaultRootWindow(x), left, top, (unsigned)width, (unsigned)rows, AllPlanes, ZPixmap);
+  XImage* image =
+      XGetImage(x, DefaultRootWindow(x), left, top, (unsigned)width, (unsigned)rows, AllPlanes, ZPixmap);
   if (!image) return pixels;
   pixels.resize((size_t)width * rows);
   for (int y = 0; y < rows; ++y)
@@ -77,9 +78,9 @@ int main(int argc, char** argv) {
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     attributes.background_pixel = BlackPixel(x, DefaultScreen(x));
-    const Window cover = XCreateWindow(x, DefaultRootWindow(x), left, top, (unsigned)a.width, (unsigned)a.height, 0,
-                                       CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel,
-                                       &attributes);
+    const Window cover = XCreateWindow(x, DefaultRootWindow(x), left, top, (unsigned)a.width,
+                                       (unsigned)a.height, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                       CWOverrideRedirect | CWBackPixel, &attributes);
     XMapRaised(x, cover);
     XSync(x, False);
     const timespec rest{1, 0};

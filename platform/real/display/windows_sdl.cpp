@@ -359,16 +359,16 @@ void device::PumpEvents() {
 
 // SDL's queue is empty after a pump; what may still come is on SDL's X
 // connection (ours and the window manager's events for our windows) or on
-// the keyboard's. Events Xlib read already while waiting for a reply are in
-// its queue and no longer on the connection.
+// the keyboard's. Events read already while Xlib waited for a reply are no
+// longer on the connection: XPending takes them (and whatever has arrived)
+// into Xlib's queue without waiting.
 bool device::WaitForEvents(DWORD milliseconds) {
   Display* x = real::SdlXDisplay();
   if (!SDL_WasInit(SDL_INIT_VIDEO) || !x) {
     SDL_Delay(milliseconds);
     return false;
   }
-  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || XEventsQueued(x, QueuedAlready) > 0) return true;
-  XFlush(x);
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || XPending(x) > 0) return true;
   pollfd fds[2] = {{ConnectionNumber(x), POLLIN, 0}, {real::KeyboardEventsDescriptor(), POLLIN, 0}};
   return poll(fds, fds[1].fd >= 0 ? 2 : 1, (int)milliseconds) > 0;
 }
