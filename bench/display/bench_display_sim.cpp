@@ -1,7 +1,8 @@
 // DisplayUpdate per frame on the simulated platform: the message pump, 480
 // row conversions into the locked offscreen surface and the 1 x 1 blit onto
 // the simulated screen; "NoBlit" leaves the blit out (switched to fail at
-// once), so what remains is the pump and the conversion.
+// once), so what remains is the pump and the conversion; and the update of
+// ten changed icons alone (DisplayUpdateChanged), without the blit too.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -47,6 +48,32 @@ void Frame(benchmark::State& state, bool blit) {
   DisplayClose();
   sim::Reset();
 }
+
+// The update of named rectangles, the present left out (as "NoBlit"): ten
+// icons changed a frame, the rest converted never again.
+void BM_DisplayUpdateChangedSim(benchmark::State& state) {
+  const Format& f = kFormats[state.range(0)];
+  state.SetLabel(f.name);
+  sim::Reset();
+  sim::SetScreen(1920, 1080, f.format);
+  if (DisplayOpen("Mozeria", 640, 480, 1) != 1) {
+    state.SkipWithError("open failed");
+    return;
+  }
+  std::vector<Pixel32> picture(640 * 480);
+  for (size_t i = 0; i < picture.size(); ++i) picture[i] = (Pixel32)(i * 2654435761u);
+  DisplayUpdateChanged(picture.data(), nullptr, 0);
+  sim::Fail("Blt");
+  RECT icons[10];
+  for (int i = 0; i < 10; ++i) icons[i] = RECT{64 * i, 48 * i, 64 * i + 16, 48 * i + 16};
+  for (auto _ : state) {
+    DisplayUpdateChanged(picture.data(), icons, 10);
+    benchmark::ClobberMemory();
+  }
+  DisplayClose();
+  sim::Reset();
+}
+BENCHMARK(BM_DisplayUpdateChangedSim)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
 
 void BM_DisplayUpdateSim(benchmark::State& state) { Frame(state, true); }
 void BM_DisplayUpdateSimNoBlit(benchmark::State& state) { Frame(state, false); }
