@@ -224,7 +224,7 @@ back() {
   work=$(mktemp -d)
   start_mozeria "$binary" still
   sleep "$warmup"
-  "$build/bench/present/picture_back" 10 || echo "- -"
+  "$build/bench/present/picture_back" "$window" 10 || echo "- -"
   stop_mozeria
   rm -rf "$work"
 }

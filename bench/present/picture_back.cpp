@@ -4,7 +4,7 @@
 // taken away; the client area is then read back until its upper rows (the
 // still part of the test pattern) are as they were before. Several rounds;
 // prints the median and the longest time in milliseconds.
-//   picture_back [rounds]   (on the X display Mozeria runs on)
+//   picture_back <Mozeria's window id> [rounds]   (on the X display it runs on)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <time.h>
@@ -23,22 +23,6 @@ double Now() {
   return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
 }
 
-Window Find(Display* x, Window under, const char* name, int depth = 0) {
-  Window root = 0, parent = 0, *children = nullptr, found = None;
-  unsigned count = 0;
-  if (!XQueryTree(x, under, &root, &parent, &children, &count)) return None;
-  for (unsigned i = 0; i < count && found == None; ++i) {
-    char* title = nullptr;
-    if (XFetchName(x, children[i], &title) && title) {
-      if (std::strcmp(title, name) == 0) found = children[i];
-      XFree(title);
-    }
-    if (found == None && depth < 3) found = Find(x, children[i], name, depth + 1);
-  }
-  if (children) XFree(children);
-  return found;
-}
-
 // The rows [0, rows) of the area as pixel values.
 std::vector<unsigned long> Grab(Display* x, int left, int top, int width, int rows) {
   std::vector<unsigned long> pixels;
@@ -55,15 +39,19 @@ std::vector<unsigned long> Grab(Display* x, int left, int top, int width, int ro
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::atoi(argv[1]) : 10;
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: picture_back <window id> [rounds]\n");
+    return 2;
+  }
+  const Window mozeria = (Window)std::strtoul(argv[1], nullptr, 0);
+  const int rounds = argc > 2 ? std::atoi(argv[2]) : 10;
   Display* x = XOpenDisplay(nullptr);
   if (!x) {
     std::fprintf(stderr, "picture_back: no X display\n");
     return 2;
   }
-  const Window mozeria = Find(x, DefaultRootWindow(x), "Mozeria");
   XWindowAttributes a;
-  if (mozeria == None || !XGetWindowAttributes(x, mozeria, &a)) {
+  if (!XGetWindowAttributes(x, mozeria, &a)) {
     std::fprintf(stderr, "picture_back: no Mozeria window\n");
     return 2;
   }

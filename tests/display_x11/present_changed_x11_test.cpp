@@ -9,13 +9,13 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <time.h>
 
 #include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "core/frame_signal.h"
 #include "core/stretch_nearest.h"
 #include "display/display.h"
 #include "display/display_state.h"
@@ -23,19 +23,12 @@
 
 namespace {
 
-double Now() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
-}
+double Now() { return (double)FrameSignalNowNs() * 1e-9; }
 
 // Differs in every pixel from one seed to the next.
 std::vector<Pixel32> Picture(uint32_t seed) {
   std::vector<Pixel32> p(640 * 480);
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x)
-      p[(size_t)y * 640 + x] =
-          0xFF000000u | ((((uint32_t)(x * 7 + y * 3) * 2654435761u) ^ seed * 0x9E3779B9u) & 0xFFFFFF);
+  for (size_t i = 0; i < p.size(); ++i) p[i] = 0xFF000000u | ((((uint32_t)i * 2654435761u) ^ (seed * 0x9E3779B9u)) & 0xFFFFFF);
   return p;
 }
 
@@ -65,12 +58,15 @@ class ChangedPresents : public ::testing::Test {
     SDL_VERSION(&info.version);
     return SDL_GetWindowWMInfo(real::WindowSdl(Window()), &info) ? info.info.x11.window : 0;
   }
+  // The client area on the screen, as the X server has it.
   RECT ClientOnScreen() {
-    RECT r{};
-    GetClientRect(Window(), &r);
-    POINT p{0, 0};
-    ClientToScreen(Window(), &p);
-    return RECT{p.x, p.y, p.x + r.right, p.y + r.bottom};
+    XWindowAttributes a{};
+    int left = 0, top = 0;
+    ::Window child;
+    if (!XGetWindowAttributes(x, XWindow(), &a) ||
+        !XTranslateCoordinates(x, XWindow(), DefaultRootWindow(x), 0, 0, &left, &top, &child))
+      return RECT{0, 0, 0, 0};
+    return RECT{left, top, left + a.width, top + a.height};
   }
 
   // Updates until `done` holds, 3 seconds at most; true when it held.

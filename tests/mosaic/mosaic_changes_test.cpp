@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "image/image_table.h"
+#include "mosaic_slots.h"
 #include "mosaic/mosaic.h"
 #include "mosaic/mosaic_fast.h"
 #include "mosaic/mosaic_reference.h"
@@ -78,18 +79,13 @@ void PaintBlock(int block, Pixel32 colour) {
 class MosaicChanges : public testing::Test {
  protected:
   void SetUp() override {
-    ImageTableReset();
-    ImageSlotAllocate(kScreenSlot, kScreenWidth, kScreenHeight);
-    ImageSlotAllocate(kCameraSlot, kCameraWidth, kCameraHeight);
-    ImageSlotAllocate(kSheetSlot, kSheetStride, kSheetMinHeight);
+    AllocateMosaicSlots();
     // A sheet of noise: no two icons alike, so a changed icon changes pixels.
     for (int i = 0; i < kSheetStride * kSheetMinHeight; ++i)
       ImageTable[kSheetSlot].pixels[i] = (Pixel32)random();
     BuildIconPalette();
   }
-  void TearDown() override {
-    for (int i = 0; i < kImageSlotCount; ++i) ImageSlotFree(i);
-  }
+  void TearDown() override { FreeMosaicSlots(); }
   std::mt19937 random{7};
 };
 
