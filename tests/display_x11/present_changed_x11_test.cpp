@@ -28,7 +28,8 @@ double Now() { return (double)FrameSignalNowNs() * 1e-9; }
 // Differs in every pixel from one seed to the next.
 std::vector<Pixel32> Picture(uint32_t seed) {
   std::vector<Pixel32> p(640 * 480);
-  for (size_t i = 0; i < p.size(); ++i) p[i] = 0xFF000000u | ((((uint32_t)i * 2654435761u) ^ (seed * 0x9E3779B9u)) & 0xFFFFFF);
+  for (size_t i = 0; i < p.size(); ++i)
+    p[i] = 0xFF000000u | ((((uint32_t)i * 2654435761u) ^ (seed * 0x9E3779B9u)) & 0xFFFFFF);
   return p;
 }
 
