@@ -1,7 +1,8 @@
 // What the processor offers the fast kernels, asked in one place (here), and
-// the one rule by which the mosaic, the converters and the camera crop pick
-// their kernels: the scalar set first, replaced by the fastest set whose
-// instruction sets this processor has, once, at the module's first use.
+// the one rule by which the mosaic, the converters, the camera crop and the
+// presents' stretch pick their kernels: the scalar set first, replaced by
+// the fastest set whose instruction sets this processor has, once, at the
+// module's first use.
 #pragma once
 
 #include <cstdint>

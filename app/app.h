@@ -22,8 +22,16 @@ void AppStart();
 // pressed since the last test (tested first), or the quit flag set.
 bool AppShouldStop();
 
+// Whether anyone needs this pass's picture: the window while any of it can
+// be seen (display.h's DisplayPictureSeen). Whatever else takes the screen
+// image from the pass (a recording, a shared camera) needs it too and is
+// asked here; while nobody does, the pass grabs and composes nothing.
+bool AppPictureWanted();
+
 // One pass of the main loop: grab, compose, hand the picture to the outputs
-// that are on (output.h), show their state, present.
+// that are on (output.h), show their state, present, each doing only what
+// changed since the pass before; or, while nobody wants the picture, only
+// the window's messages and a rest until it can be seen again.
 void AppPass();
 
 // The one way the program ends once it runs, whatever ended the loop

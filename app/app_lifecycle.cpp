@@ -110,16 +110,24 @@ bool AppShouldStop() {
   return quitFlag != 0;
 }
 
+bool AppPictureWanted() { return DisplayPictureSeen() || ShareIsOn() || RecordIsOn(); }
+
 void AppPass() {
+  if (!AppPictureWanted()) {
+    DisplayRest();
+    return;
+  }
   GrabFrame();
-  ComposeMosaic();
+  ComposeMosaicChanges();
   // Before the present, which rests until the next camera frame: a shared
   // or recorded picture leaves as soon as it is made.
   OutputPass(ImageTable[kScreenSlot].pixels);
   char outputs[64];
   OutputState(outputs, sizeof outputs);
   DisplayShowState(outputs);
-  DisplayUpdate(ImageTable[kScreenSlot].pixels);
+  RECT changed[kDisplayMaxAreas];
+  const int count = MosaicChangedAreas(changed, kDisplayMaxAreas);
+  DisplayUpdateChanged(ImageTable[kScreenSlot].pixels, changed, count);
 }
 
 void AppShutdown() {

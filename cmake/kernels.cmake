@@ -1,5 +1,6 @@
 # The fast kernels: which source files need an x86-64 processor, decided
-# here once for the mosaic, the converters and the camera crop. Each module
+# here once for the mosaic, the converters, the camera crop and the
+# presents' stretch (platform/core). Each module
 # lists its scalar files as usual and its fast files through
 # mozeria_fast_kernels(); the scalar kernels run on any processor and are
 # replaced at run time by the fast ones the processor has (cpu_features.h).

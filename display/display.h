@@ -11,6 +11,30 @@ int DisplayOpen(const char* title, int width, int height, int windowed);
 // Handles the window's pending messages and shows the picture. 0 only when
 // the draw target cannot be locked.
 int DisplayUpdate(const Pixel32* pixels);
+
+// The same for a picture of which only the `count` rectangles `changed`
+// (picture pixels: left, top, right, bottom) differ from the `pixels` of the
+// update before (of either kind): only those are converted, and only their
+// images drawn and sent, at any stretch. All of it is converted when the
+// surface holds something else (another picture, none yet, a lost surface,
+// updates missed while unseen). While none of the window can be seen
+// (DisplayPictureSeen) nothing is converted, drawn or sent; the present
+// still paces the caller. A negative count, or fullscreen, is DisplayUpdate.
+// More than kDisplayMaxAreas rectangles work, sent as one whole picture.
+constexpr int kDisplayMaxAreas = 64;
+int DisplayUpdateChanged(const Pixel32* pixels, const RECT* changed, int count);
+
+// Whether any of the window's picture can be seen: false while the window
+// is minimised, unmapped or covered whole (and fullscreen while inactive).
+// Known as of the last message handling.
+bool DisplayPictureSeen();
+
+// What a pass does while nobody needs the picture: handles the window's
+// pending messages and, while none of it can be seen, waits for more (the
+// window shown again, a key) up to kDisplayRestMs, converting and sending
+// nothing.
+constexpr DWORD kDisplayRestMs = 250;
+void DisplayRest();
 // Why the last DisplayOpen returned 0, as one phrase for the user.
 const char* DisplayFailure();
 // Releases whatever open made and switches the screen saver on.

@@ -37,4 +37,5 @@ void DisplayClose() {
   s.appActive = 0;
   s.fullScreen = 0;
   displayPicture = nullptr;
+  displayConverted = nullptr;
 }

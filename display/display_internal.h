@@ -31,3 +31,11 @@ bool DisplayIsFullScreen();
 RECT DisplayPictureRect(const RECT& client);
 // Full screen: the client area beside the picture painted black.
 void DisplayPaintBars();
+
+// What the offscreen surface holds converted: the picture of the last
+// update, or null when it holds no picture in full (never converted, lost,
+// updates missed while nothing of the window could be seen).
+extern const Pixel32* displayConverted;
+
+// Hands every pending message of the window to its procedure.
+void DisplayPumpMessages();

@@ -23,19 +23,22 @@ void DisplayPresent() {
   s.primary->Blt(&dest, s.offscreen, &source, DDBLT_WAIT, nullptr);
 }
 
+// Without a window there is nothing of ours to pump, and a null filter
+// would take every message of the thread.
+void DisplayPumpMessages() {
+  if (!displayState.window) return;
+  MSG message;
+  while (PeekMessageA(&message, displayState.window, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
 int DisplayUpdate(const Pixel32* pixels) {
   DisplayState& s = displayState;
   displayPicture = pixels;  // what a "Save picture" among the messages below saves
 
-  // Without a window there is nothing of ours to pump, and a null filter
-  // would take every message of the thread.
-  if (s.window) {
-    MSG message;
-    while (PeekMessageA(&message, s.window, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
-    }
-  }
+  DisplayPumpMessages();
 
   if (!s.windowed && !s.appActive) {
     Sleep(1);
@@ -62,6 +65,7 @@ int DisplayUpdate(const Pixel32* pixels) {
     dest += desc.lPitch;
   }
   s.drawTarget->Unlock(desc.lpSurface);
+  displayConverted = s.windowed ? pixels : nullptr;
 
   if (!s.windowed)
     s.primary->Flip(nullptr, DDFLIP_WAIT);

@@ -47,8 +47,9 @@ struct Avx2Lanes {
   }
 };
 
-const MosaicKernels kAvx2{"avx2", kCpuSse2 | kCpuAvx2, ChooseIcons<Avx2Lanes>,
-                          StampIcons<Avx2Lanes>};
+const MosaicKernels kAvx2{"avx2",          kCpuSse2 | kCpuAvx2,      ChooseIcons<Avx2Lanes>,
+                          StampIcons<Avx2Lanes>, BlockAverages<Avx2Lanes>, NearestIconsOf<Avx2Lanes>,
+                          StampBlocks<Avx2Lanes>};
 
 }  // namespace
 

@@ -58,7 +58,9 @@ struct Sse2Lanes {
   }
 };
 
-const MosaicKernels kSse2{"sse2", kCpuSse2, ChooseIcons<Sse2Lanes>, StampIcons<Sse2Lanes>};
+const MosaicKernels kSse2{"sse2",          kCpuSse2,                 ChooseIcons<Sse2Lanes>,
+                          StampIcons<Sse2Lanes>, BlockAverages<Sse2Lanes>, NearestIconsOf<Sse2Lanes>,
+                          StampBlocks<Sse2Lanes>};
 
 }  // namespace
 

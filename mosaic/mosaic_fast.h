@@ -47,6 +47,18 @@ struct MosaicKernels {
   // Copies icon icons[b] of the sheet (stride 1024, at least 80 rows) into
   // block b's 16 x 16 place of the 640 x 480 screen image (stride 640).
   void (*stampIcons)(const Pixel32* sheet, const uint16_t icons[kMosaicBlocks], Pixel32* screen);
+
+  // The same halves for a compose that redoes only what changed
+  // (ComposeMosaicChanges): each block's averages, rounded down, as a word
+  // 0x00RRGGBB, blocks row by row;
+  void (*blockAverages)(const Pixel32* camera, uint32_t averages[kMosaicBlocks]);
+  // the nearest icon of each of `count` such averages (any count from 0 to
+  // kMosaicBlocks);
+  void (*nearestIcons)(const PackedIconPalette& packed, const uint32_t* averages, int count,
+                       uint16_t* icons);
+  // icon icons[b] into block b's place for each of the `count` blocks listed.
+  void (*stampBlocks)(const Pixel32* sheet, const uint16_t icons[kMosaicBlocks],
+                      const uint16_t* blocks, int count, Pixel32* screen);
 };
 
 const MosaicKernels& ScalarMosaicKernels();  // any processor
@@ -64,3 +76,8 @@ const MosaicKernels& ChosenMosaicKernels();
 
 // The whole compose on slots 0, 1, 2 and the packed palette, with `kernels`.
 void ComposeMosaicWith(const MosaicKernels& kernels);
+// ComposeMosaicChanges (mosaic.h) with `kernels`.
+void ComposeMosaicChangesWith(const MosaicKernels& kernels);
+
+// The palette was measured again: no icon chosen or stamped before counts.
+void MosaicPaletteChanged();

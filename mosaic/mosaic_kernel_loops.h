@@ -83,6 +83,45 @@ void NearestIcons(const PackedIconPalette& packed, const __m128i* scaled, uint16
   icons[3] = (uint16_t)(Lanes::LaneMin(d.best) & 511);
 }
 
+// The 8 x 8 block at `block` (camera stride) as its averages, rounded down,
+// in a word 0x00RRGGBB.
+template <typename Lanes>
+uint32_t BlockAverageWord(const Pixel32* block) {
+  __m128i sum = Lanes::BlockSums(block);
+  sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));  // lanes 0-3: B, G, R, fourth
+  const __m128i average = _mm_srli_epi16(sum, 6);     // at most 255 each
+  return (uint32_t)_mm_cvtsi128_si32(_mm_packus_epi16(average, average)) & 0xFFFFFF;
+}
+
+// A word of averages as ScaledBlockAverage gives them:
+// (32 * B, 32 * G, 32 * R, 0, ...).
+inline __m128i ScaledFromWord(uint32_t average) {
+  const __m128i bytes = _mm_cvtsi32_si128((int)(average & 0xFFFFFF));
+  return _mm_slli_epi16(_mm_unpacklo_epi8(bytes, _mm_setzero_si128()), 5);
+}
+
+template <typename Lanes>
+void BlockAverages(const Pixel32* camera, uint32_t averages[kMosaicBlocks]) {
+  for (int row = 0; row < kBlocksDown; ++row)
+    for (int column = 0; column < kBlocksAcross; ++column)
+      averages[row * kBlocksAcross + column] =
+          BlockAverageWord<Lanes>(camera + kBlockSize * row * kCameraWidth + kBlockSize * column);
+}
+
+// Four averages at a time; a last group of fewer repeats its last one.
+template <typename Lanes>
+void NearestIconsOf(const PackedIconPalette& packed, const uint32_t* averages, int count,
+                    uint16_t* icons) {
+  for (int first = 0; first < count; first += kGroup) {
+    __m128i scaled[kGroup];
+    for (int k = 0; k < kGroup; ++k)
+      scaled[k] = ScaledFromWord(averages[first + k < count ? first + k : count - 1]);
+    uint16_t found[kGroup];
+    NearestIcons<Lanes>(packed, scaled, found);
+    for (int k = 0; k < kGroup && first + k < count; ++k) icons[first + k] = found[k];
+  }
+}
+
 template <typename Lanes>
 void ChooseIcons(const Pixel32* camera, const PackedIconPalette& packed,
                  uint16_t icons[kMosaicBlocks]) {

@@ -54,4 +54,5 @@ void BuildIconPalette() {
     palette.blue[n] = blue / (kIconSize * kIconSize);
   }
   PackIconPalette(palette, &packed);
+  MosaicPaletteChanged();
 }

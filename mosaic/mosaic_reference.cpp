@@ -19,6 +19,7 @@ int NearestIconReference(const IconPalette& palette, int32_t red, int32_t green,
 }
 
 void ComposeMosaicReference() {
+  MosaicScreenWritten();  // the kernels' record of slot 0 is not kept here
   const Pixel32* camera = ImageTable[kCameraSlot].pixels;
   const Pixel32* sheet = ImageTable[kSheetSlot].pixels;
   Pixel32* screen = ImageTable[kScreenSlot].pixels;

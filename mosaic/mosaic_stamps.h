@@ -29,4 +29,19 @@ void StampIcons(const Pixel32* sheet, const uint16_t icons[kMosaicBlocks], Pixel
   }
 }
 
+// The listed blocks alone, each icon whole before the next.
+template <typename Lanes>
+void StampBlocks(const Pixel32* sheet, const uint16_t icons[kMosaicBlocks], const uint16_t* blocks,
+                 int count, Pixel32* screen) {
+  for (int i = 0; i < count; ++i) {
+    const int b = blocks[i], n = icons[b];
+    const Pixel32* source =
+        sheet + kIconSize * (n / kIconsPerRow) * kSheetStride + kIconSize * (n % kIconsPerRow);
+    Pixel32* target = screen + kIconSize * (b / kBlocksAcross) * kScreenWidth +
+                      kIconSize * (b % kBlocksAcross);
+    for (int y = 0; y < kIconSize; ++y)
+      Lanes::CopyIconRow(source + y * kSheetStride, target + y * kScreenWidth);
+  }
+}
+
 }  // namespace

@@ -1,13 +1,16 @@
 // One whole pass of the main loop (grab, compose, present), per frame.
-// Linked twice: with the simulated platform (a pushed camera frame, an
+// Linked twice: with the simulated platform (pushed camera frames, an
 // in-memory screen) and with the real one (the test pattern, an X window;
-// run it under an X server, e.g. tests/support/with_xvfb.sh). The real one
-// also measures the window zoomed 2 x 2. Both measure the pass while
-// recording and while sharing as a camera beside the pass alone: the real
-// pass rests until the camera's next frame, so its time is the camera's
-// period whatever it does, and its CPU time is the main thread's own work.
-// Sharing needs PipeWire (tests/support/with_pipewire.sh); a recording
-// goes into a private home folder, removed at the end.
+// run it under an X server, e.g. tests/support/with_xvfb.sh). The simulated
+// one also measures camera pictures that move and that change everywhere,
+// a frame pushed before each pass (the pushing counted too, the same in
+// each); the real one also measures the window zoomed 2 x 2 and maximised
+// on a 1920 x 1080 screen (its client area 1920 x 1080). Both measure the
+// pass while recording and while sharing as a camera beside the pass alone:
+// the real pass rests until the camera's next frame, so its time is the
+// camera's period whatever it does, and its CPU time is the main thread's
+// own work. Sharing needs PipeWire (tests/support/with_pipewire.sh); a
+// recording goes into a private home folder, removed at the end.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -48,9 +51,13 @@ bool Started() {
   return started;
 }
 
+void Settle() {
+  for (int i = 0; i < 20; ++i) AppPass();  // let the window settle at its new size
+}
+
 void Zoom(int factor) {
   DisplayWindowProc(DisplayStateView().window, WM_SYSCOMMAND, kDisplayZoomCommand | factor, 0);
-  for (int i = 0; i < 20; ++i) AppPass();  // let the window settle at its new size
+  Settle();
 }
 
 void BM_Pass(benchmark::State& state) {
@@ -85,6 +92,59 @@ void BM_PassWithOutput(benchmark::State& state) {
 BENCHMARK(BM_PassWithOutput)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 #ifndef MOZERIA_SIM_PLATFORM
 BENCHMARK(BM_Pass)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The client area 1920 x 1080, as a window maximised on a screen of that
+// size (no window manager here, so the window's size itself).
+void BM_PassMaximised(benchmark::State& state) {
+  if (!Started()) {
+    state.SkipWithError("can't start");
+    return;
+  }
+  SetWindowPos(DisplayStateView().window, nullptr, 0, 0, 1920, 1080, SWP_NOZORDER);
+  Settle();
+  RECT client{};
+  GetClientRect(DisplayStateView().window, &client);
+  state.counters["client_w"] = client.right;
+  state.counters["client_h"] = client.bottom;
+  for (auto _ : state) AppPass();
+  Zoom(1);
+}
+BENCHMARK(BM_PassMaximised)->Unit(benchmark::kMicrosecond);
+#else
+
+// Camera pictures alternating between two: the same one twice (still), a
+// square 48 pixels wide at two places 8 apart (moving), or two of noise
+// (everywhere).
+void BM_PassPictures(benchmark::State& state) {
+  if (!Started()) {
+    state.SkipWithError("can't start");
+    return;
+  }
+  const int kind = (int)state.range(0);
+  static const char* const kNames[] = {"still", "moving", "everywhere"};
+  state.SetLabel(kNames[kind]);
+  std::vector<Pixel32> frames[2];
+  for (int k = 0; k < 2; ++k) {
+    frames[k].resize(kCameraWidth * kCameraHeight);
+    uint32_t noise = 12345u + (uint32_t)k;
+    for (int y = 0; y < kCameraHeight; ++y)
+      for (int x = 0; x < kCameraWidth; ++x) {
+        noise = noise * 1664525u + 1013904223u;
+        Pixel32 p = (Pixel32)(x * 255 / kCameraWidth) << 16 | (Pixel32)(y * 255 / kCameraHeight) << 8 | 0x40;
+        const int left = 100 + 8 * k;
+        if (kind == 1 && x >= left && x < left + 48 && y >= 90 && y < 138) p = 0x00F0F0F0;
+        if (kind == 2) p = noise >> 8;
+        frames[k][(size_t)y * kCameraWidth + x] = p;
+      }
+  }
+  Settle();
+  int frame = 0;
+  for (auto _ : state) {
+    sim::CameraPushFrame(frames[kind == 0 ? 0 : frame++ & 1].data());
+    AppPass();
+  }
+}
+BENCHMARK(BM_PassPictures)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 #endif
 
 }  // namespace

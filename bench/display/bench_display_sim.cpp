@@ -1,7 +1,8 @@
 // DisplayUpdate per frame on the simulated platform: the message pump, 480
 // row conversions into the locked offscreen surface and the 1 x 1 blit onto
 // the simulated screen; "NoBlit" leaves the blit out (switched to fail at
-// once), so what remains is the pump and the conversion.
+// once), so what remains is the pump and the conversion; and the update of
+// ten changed icons alone (DisplayUpdateChanged), without the blit too.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -27,7 +28,11 @@ const Format kFormats[] = {
     {"555swap", sim::RgbFormat(16, 0x1F, 0x3E0, 0x7C00)},
 };
 
-void Frame(benchmark::State& state, bool blit) {
+// What a frame updates: the whole picture with its blit or without, or ten
+// icons of it without the blit.
+enum Update { kWhole, kWholeNoBlit, kTenIcons };
+
+void Frame(benchmark::State& state, Update update) {
   const Format& f = kFormats[state.range(0)];
   state.SetLabel(f.name);
   sim::Reset();
@@ -38,18 +43,27 @@ void Frame(benchmark::State& state, bool blit) {
   }
   std::vector<Pixel32> picture(640 * 480);
   for (size_t i = 0; i < picture.size(); ++i) picture[i] = (Pixel32)(i * 2654435761u);
-  if (!blit) sim::Fail("Blt");
+  RECT icons[10];
+  for (int i = 0; i < 10; ++i) icons[i] = RECT{64 * i, 48 * i, 64 * i + 16, 48 * i + 16};
+  if (update != kWhole) sim::Fail("Blt");
+  if (update == kTenIcons) DisplayUpdateChanged(picture.data(), nullptr, 0);  // the rest, once
   for (auto _ : state) {
-    DisplayUpdate(picture.data());
+    if (update == kTenIcons)
+      DisplayUpdateChanged(picture.data(), icons, 10);
+    else
+      DisplayUpdate(picture.data());
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * 640 * 480);
+  state.SetItemsProcessed(state.iterations() * (update == kTenIcons ? 10 * 16 * 16 : 640 * 480));
   DisplayClose();
   sim::Reset();
 }
 
-void BM_DisplayUpdateSim(benchmark::State& state) { Frame(state, true); }
-void BM_DisplayUpdateSimNoBlit(benchmark::State& state) { Frame(state, false); }
+void BM_DisplayUpdateChangedSim(benchmark::State& state) { Frame(state, kTenIcons); }
+BENCHMARK(BM_DisplayUpdateChangedSim)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
+
+void BM_DisplayUpdateSim(benchmark::State& state) { Frame(state, kWhole); }
+void BM_DisplayUpdateSimNoBlit(benchmark::State& state) { Frame(state, kWholeNoBlit); }
 BENCHMARK(BM_DisplayUpdateSim)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DisplayUpdateSimNoBlit)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
 

@@ -1,11 +1,14 @@
 // ComposeMosaic per frame on every path (the reference, each kernel set this
 // processor runs, shipped), side by side, and its two halves (choosing the
-// 1200 icons, stamping them) alone.
+// 1200 icons, stamping them) alone; and the compose that redoes only what
+// changed (ComposeMosaicChanges) on each kernel set, for a still camera
+// picture, one with a moving square, and one that changes everywhere.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "mosaic/mosaic.h"
 #include "mosaic/mosaic_fast.h"
@@ -83,6 +86,37 @@ void StampsAlone(benchmark::State& state, const MosaicKernels* kernels) {
   state.SetBytesProcessed(state.iterations() * kScreenWidth * kScreenHeight * sizeof(Pixel32));
 }
 
+// Two camera pictures the frames alternate between, by the slot's pointer
+// alone: the gradient twice (still), the gradient with a 48 x 48 square at
+// two places 8 pixels apart (moving), or two of noise (everywhere).
+enum Motion { kStill, kMoving, kEverywhere };
+const char* const kMotionNames[] = {"still", "moving", "everywhere"};
+
+void ChangesWith(benchmark::State& state, const MosaicKernels* kernels, Motion motion) {
+  SetUpSlots();
+  Pixel32* const own = ImageTable[kCameraSlot].pixels;
+  std::vector<Pixel32> pictures[2] = {std::vector<Pixel32>(own, own + kCameraWidth * kCameraHeight),
+                                      std::vector<Pixel32>(own, own + kCameraWidth * kCameraHeight)};
+  std::mt19937 random(9);
+  for (int k = 0; k < 2; ++k)
+    for (int y = 0; y < kCameraHeight; ++y)
+      for (int x = 0; x < kCameraWidth; ++x) {
+        Pixel32& p = pictures[k][(size_t)y * kCameraWidth + x];
+        if (motion == kEverywhere) p = (Pixel32)random();
+        const int left = 100 + 8 * k;
+        if (motion == kMoving && x >= left && x < left + 48 && y >= 90 && y < 138) p = 0x00F0F0F0;
+      }
+  MosaicScreenWritten();
+  int frame = 0;
+  for (auto _ : state) {
+    ImageTable[kCameraSlot].pixels = pictures[frame++ & 1].data();
+    ComposeMosaicChangesWith(*kernels);
+    benchmark::ClobberMemory();
+  }
+  ImageTable[kCameraSlot].pixels = own;
+  state.counters["icons"] = MosaicLastChanges().count;
+}
+
 BENCHMARK(BM_ComposeReference)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ComposeShipped)->Unit(benchmark::kMicrosecond);
 
@@ -99,6 +133,13 @@ bool RegisterKernelSets() {
       if (CpuRuns(kernels->needs))
         benchmark::RegisterBenchmark((std::string("BM_") + r.what + "/" + kernels->name).c_str(),
                                      r.run, kernels)
+            ->Unit(benchmark::kMicrosecond);
+  for (const MosaicKernels* kernels : MosaicKernelSets())
+    for (Motion motion : {kStill, kMoving, kEverywhere})
+      if (CpuRuns(kernels->needs))
+        benchmark::RegisterBenchmark(
+            (std::string("BM_ComposeChanges/") + kernels->name + "/" + kMotionNames[motion]).c_str(),
+            ChangesWith, kernels, motion)
             ->Unit(benchmark::kMicrosecond);
   return true;
 }

@@ -67,6 +67,11 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void Invalidate(HWND window);
 // The platform showed the window itself (for the screen it took, say).
 void WindowShown(HWND window);
+// Nothing of the shown window can be seen (minimised, unmapped by the window
+// manager, or covered whole by other windows), or (false) some of it can
+// again. Its clipper then has no rectangle, and presents onto it draw
+// nothing.
+void WindowObscured(HWND window, bool obscured);
 // Where the window's client area is now on the screen, and its size.
 void WindowPlaced(HWND window, int clientX, int clientY, int clientWidth, int clientHeight);
 // The user asked for the window's context menu at (x, y), in client
@@ -101,6 +106,7 @@ constexpr int kMaxMenuEntries = 16;
 struct WindowRecord {
   bool live;  // made and not destroyed
   bool visible;
+  bool obscured;  // shown, but none of it can be seen (WindowObscured)
   bool invalid;  // a WM_PAINT is due
   char className[64];
   char title[64];  // as much of it as fits

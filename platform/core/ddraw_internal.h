@@ -19,6 +19,7 @@ class Clipper final : public IDirectDrawClipper {
 
   ULONG Release() override;
   HRESULT SetHWnd(DWORD flags, HWND window) override;
+  HRESULT GetClipList(RECT* clip, RGNDATA* clipList, DWORD* size) override;
 };
 
 class Surface final : public IDirectDrawSurface {
@@ -33,6 +34,9 @@ class Surface final : public IDirectDrawSurface {
   Clipper* clipper = nullptr;
   Surface* backBuffers[kMaxBackBuffers] = {};
   int backBufferCount = 0;
+  // What was locked since the surface's last present: rectangles, or the
+  // whole surface (a lock without a rectangle, or more than fit).
+  device::WrittenAreas written;
 
   ULONG Release() override;
   HRESULT GetAttachedSurface(DDSCAPS* caps, IDirectDrawSurface** surface) override;
@@ -40,6 +44,7 @@ class Surface final : public IDirectDrawSurface {
   HRESULT Lock(RECT* rect, DDSURFACEDESC* desc, DWORD flags, HANDLE event) override;
   HRESULT Unlock(void* surfaceData) override;
   HRESULT Restore() override;
+  HRESULT IsLost() override;
   HRESULT Blt(RECT* destRect, IDirectDrawSurface* source, RECT* sourceRect, DWORD flags,
               DDBLTFX* effects) override;
   HRESULT Flip(IDirectDrawSurface* target, DWORD flags) override;

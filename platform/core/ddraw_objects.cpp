@@ -1,6 +1,8 @@
 // "DirectDrawCreate", the DirectDraw object and its clippers: cooperative
 // levels, display modes, and the checks every surface passes before the
 // device gives it memory. Objects live in fixed pools.
+#include <cstring>
+
 #include "ddraw_internal.h"
 #include "device.h"
 #include "user32_internal.h"
@@ -34,6 +36,8 @@ void Start(core::Surface& s, core::DirectDraw* owner, int kind, HWND window, con
   s.clipper = nullptr;
   s.backBufferCount = 0;
   for (core::Surface*& b : s.backBuffers) b = nullptr;
+  s.written = device::WrittenAreas{};
+  s.written.whole = true;  // nothing presented from it yet
 }
 
 void FreeOne(core::Surface& s) {
@@ -202,6 +206,29 @@ HRESULT core::Clipper::SetHWnd(DWORD, HWND target) {
   if (device::CallFails("SetHWnd")) return DDERR_GENERIC;
   if (!LiveWindow(target)) return DDERR_INVALIDPARAMS;
   window = target;
+  return DD_OK;
+}
+
+// The window's client area while any of it can be seen, as one rectangle;
+// none otherwise (and none without a window).
+HRESULT core::Clipper::GetClipList(RECT* clip, RGNDATA* list, DWORD* size) {
+  device::TraceCall("GetClipList");
+  if (device::CallFails("GetClipList")) return DDERR_GENERIC;
+  if (!size || clip) return DDERR_INVALIDPARAMS;
+  if (!window) return DDERR_NOCLIPLIST;
+  const WindowRecord* w = LiveWindow(window);
+  const RECT client = w ? ClientOnScreen(*w) : RECT{0, 0, 0, 0};
+  const DWORD rects = w && CanBeSeen(*w) && client.right > client.left && client.bottom > client.top;
+  const DWORD needed = (DWORD)(sizeof(RGNDATAHEADER) + rects * sizeof(RECT));
+  if (!list) {
+    *size = needed;
+    return DD_OK;
+  }
+  if (*size < needed) return DDERR_REGIONTOOSMALL;
+  list->rdh = RGNDATAHEADER{sizeof(RGNDATAHEADER), RDH_RECTANGLES, rects, (DWORD)(rects * sizeof(RECT)),
+                            rects ? client : RECT{0, 0, 0, 0}};
+  if (rects) std::memcpy(list->Buffer, &client, sizeof client);
+  *size = needed;
   return DD_OK;
 }
 

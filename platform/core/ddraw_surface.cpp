@@ -37,6 +37,16 @@ bool MemoryOf(core::Surface& s, device::Memory* memory) {
   return false;
 }
 
+// A lock of `r` (null: the whole surface) marks it as written.
+void NoteWritten(device::WrittenAreas& written, const RECT* r) {
+  if (written.whole) return;
+  if (!r || written.count == device::kMaxWrittenAreas) {
+    written.whole = true;
+    return;
+  }
+  written.areas[written.count++] = *r;
+}
+
 // Where a blit onto `s`, whose memory is `to`, may write: its destination
 // (null: the whole surface) in the memory's own coordinates (`onto`), and
 // the part of it the surface and the clipper let through (`within`).
@@ -60,7 +70,7 @@ bool Destination(const core::Surface& s, const device::Memory& to, const RECT* d
   RECT clip = bounds;
   if (s.clipper && s.clipper->window) {
     const core::WindowRecord* w = core::LiveWindow(s.clipper->window);
-    clip = Intersect(clip, w && w->visible ? core::ClientOnScreen(*w) : RECT{0, 0, 0, 0});
+    clip = Intersect(clip, w && core::CanBeSeen(*w) ? core::ClientOnScreen(*w) : RECT{0, 0, 0, 0});
   }
   // What may be written: the destination as far as the clip lets it.
   *onto = Moved(d, -left, -top);
@@ -131,6 +141,7 @@ HRESULT core::Surface::Lock(RECT* rect, DDSURFACEDESC* desc, DWORD, HANDLE) {
   desc->lpSurface = m.bits + (size_t)r.top * (size_t)m.pitch + (size_t)r.left * (size_t)m.bytesPerPixel;
   desc->ddpfPixelFormat = format;
   locked = true;
+  NoteWritten(written, rect ? &r : nullptr);
   return DD_OK;
 }
 
@@ -156,6 +167,12 @@ HRESULT core::Surface::Restore() {
   for (int i = 0; i < backBufferCount; ++i)
     if (backBuffers[i]->lost) backBuffers[i]->lost = backBuffers[i]->locked = false;
   return DD_OK;
+}
+
+HRESULT core::Surface::IsLost() {
+  device::TraceCall("IsLost", kind);
+  if (device::CallFails("IsLost")) return DDERR_GENERIC;
+  return lost ? DDERR_SURFACELOST : DD_OK;
 }
 
 // The blit is clipped to the surface and to the visible client area of the
@@ -186,8 +203,12 @@ HRESULT core::Surface::Blt(RECT* destRect, IDirectDrawSurface* sourceSurface, RE
   RECT onto, within;
   if (!Within(s, from.width, from.height) || !Destination(*this, to, destRect, &onto, &within))
     return DDERR_INVALIDPARAMS;
-  if (kind == device::kPrimary) return device::PresentBlit(window, to, from, onto, s, within);
-  return device::BlitScaled(to, from, onto, s, within) ? DD_OK : DDERR_GENERIC;
+  if (kind != device::kPrimary) return device::BlitScaled(to, from, onto, s, within) ? DD_OK : DDERR_GENERIC;
+  // What the source was written with since its last present goes with this
+  // one, and is forgotten: the next present counts from here.
+  const device::WrittenAreas written = source->written;
+  source->written = device::WrittenAreas{};
+  return device::PresentBlit(window, to, from, onto, s, within, written);
 }
 
 HRESULT core::Surface::Flip(IDirectDrawSurface*, DWORD) {

@@ -128,6 +128,10 @@ bool WorkArea(RECT* area);
 // Brings the native events in: PeekMessageA calls it before it looks at the
 // queue, and the device reports what they mean to the core.
 void PumpEvents();
+// Waits until native events arrive (anything PumpEvents would bring in:
+// the windows' events, keys), at most `milliseconds`; true when some did.
+// MsgWaitForMultipleObjects calls it once the queue is empty.
+bool WaitForEvents(DWORD milliseconds);
 // A message's time stamp, in milliseconds.
 DWORD MessageTime();
 
@@ -204,9 +208,25 @@ Memory BufferMemory(void* buffer);
 // `clip` within `to` and within dest's bounds. False when it could not.
 bool BlitScaled(const Memory& dest, const Memory& source, const RECT& to, const RECT& from,
                 const RECT& clip);
-// The same onto the primary of `window`, then shown there.
+
+// What of a surface was written (locked) since its last present, in its own
+// coordinates: the rectangles locked, or the whole of it when it was locked
+// without one or more often than kMaxWrittenAreas times. Nothing written: no
+// pixel differs from what the surface held at its last present.
+constexpr int kMaxWrittenAreas = 64;
+struct WrittenAreas {
+  bool whole;  // any of it may have changed, which part is not known
+  int count;   // else these rectangles
+  RECT areas[kMaxWrittenAreas];
+};
+
+// The same as BlitScaled onto the primary of `window`, then shown there.
+// `written` tells what of the source changed since its last present onto a
+// primary; a device that keeps what the window shows may draw and send only
+// that (and all of it when the window's picture was spoilt). `clip` empty:
+// nothing of the window can be seen.
 HRESULT PresentBlit(HWND window, const Memory& dest, const Memory& source, const RECT& to,
-                    const RECT& from, const RECT& clip);
+                    const RECT& from, const RECT& clip, const WrittenAreas& written);
 // The first of the `count` back buffers shown on the primary (`front`); the
 // device may trade the chain's memory round.
 HRESULT PresentFlip(HWND window, const Memory& front, void* const* chain, int count);

@@ -1,6 +1,10 @@
 // The present policy (present_policy.h): what to send, and how long to wait.
 #include "present_policy.h"
 
+#include <algorithm>
+
+#include "stretch_nearest.h"
+
 namespace {
 
 bool SameRect(const RECT& a, const RECT& b) {
@@ -49,6 +53,40 @@ core::PresentPlan core::PresentChoose(unsigned spoilt, const RECT& changed, cons
     return plan;
   }
   plan.send = kSendWhole;
+  plan.areas[0] = PresentArea{source, dest};
+  return plan;
+}
+
+core::PresentPlan core::PresentChooseAreas(unsigned spoilt, const RECT* changed, int count,
+                                           const RECT& source, const RECT& dest) {
+  PresentPlan plan{};
+  const StretchAxis across = StretchAxisOf(source.right - source.left, dest.right - dest.left);
+  const StretchAxis down = StretchAxisOf(source.bottom - source.top, dest.bottom - dest.top);
+  bool pictureChanged = false;
+  for (int i = 0; i < count; ++i) {
+    // The part of the source that changed, counted from the source's corner.
+    const int left = std::max(changed[i].left, source.left) - source.left;
+    const int right = std::min(changed[i].right, source.right) - source.left;
+    const int top = std::max(changed[i].top, source.top) - source.top;
+    const int bottom = std::min(changed[i].bottom, source.bottom) - source.top;
+    if (left >= right || top >= bottom) continue;
+    pictureChanged = true;
+    if (count > kMaxPresentAreas) break;
+    int x0, x1, y0, y1;
+    StretchDestSpan(across, left, right, &x0, &x1);
+    StretchDestSpan(down, top, bottom, &y0, &y1);
+    if (x0 == x1 || y0 == y1) continue;  // no window pixel shows it
+    plan.areas[plan.areaCount++] =
+        PresentArea{RECT{source.left + left, source.top + top, source.left + right, source.top + bottom},
+                    RECT{dest.left + x0, dest.top + y0, dest.left + x1, dest.top + y1}};
+  }
+  plan.distinct = pictureChanged || (spoilt & kSpoiltNothingSent) != 0;
+  if (!spoilt && count <= kMaxPresentAreas) {
+    plan.send = plan.areaCount ? kSendParts : kSendNothing;
+    return plan;
+  }
+  plan.send = kSendWhole;
+  plan.areaCount = 1;
   plan.areas[0] = PresentArea{source, dest};
   return plan;
 }

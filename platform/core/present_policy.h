@@ -5,13 +5,16 @@
 // structs below and asks these functions at each present (the real device:
 // real/display/present_shown.cpp and present_pacing_x11.cpp). The rules:
 //
-// - What to send (PresentChoose). A picture the window already shows, drawn
-//   the same way, with nothing since that may have spoilt what the server
-//   shows (PresentSpoilt), is not drawn or sent at all. When only the
-//   picture changed, only its changed part is drawn and sent, as long as the
-//   stretch maps each source row onto whole destination rows (1 x, 2 x,
-//   4 x), so that the part comes out exactly as in a whole blit. Anything
-//   else draws and sends the whole picture.
+// - What to send (PresentChoose, PresentChooseAreas). A picture the window
+//   already shows, drawn the same way, with nothing since that may have
+//   spoilt what the server shows (PresentSpoilt), is not drawn or sent at
+//   all. When only the picture changed, only its changed part is drawn and
+//   sent: the band of changed rows a device found by comparing, as long as
+//   the stretch maps each source row onto whole destination rows (1 x, 2 x,
+//   4 x); or, at any stretch, the changed rectangles the picture's writer
+//   named, drawn by the one stretch rule (core/stretch_nearest.h) that
+//   gives every part exactly as in the whole. Anything else draws and sends
+//   the whole picture.
 // - How long to wait (PacePlan). One present per refresh of the window: the
 //   server's refresh notification where it gives one, else a clock at the
 //   display mode's rate. While a camera delivers, the present first rests
@@ -23,9 +26,8 @@
 //   window still presents a few pictures a second and shows the current one
 //   soon after it is visible again.
 //
-// The changed part and the parts to send are rectangles, and a plan holds a
-// list of them, so that a list of changed rectangles can stand where the
-// band of rows stands today. Main thread only; nothing here allocates.
+// The changed parts and the parts to send are rectangles, and a plan holds a
+// list of them. Main thread only; nothing here allocates.
 #pragma once
 
 #include <cstdint>
@@ -75,7 +77,9 @@ enum PresentSend {
 struct PresentArea {
   RECT source, dest;
 };
-constexpr int kMaxPresentAreas = 1;  // the whole, or the band of changed rows
+// The whole, the band of changed rows, or the images of the changed
+// rectangles (as many as a surface keeps, device.h's kMaxWrittenAreas).
+constexpr int kMaxPresentAreas = 64;
 
 struct PresentPlan {
   PresentSend send;
@@ -89,6 +93,18 @@ struct PresentPlan {
 // picture that differs from the one last sent, in the picture's coordinates
 // (today whole rows across its width; empty when no pixel differs).
 PresentPlan PresentChoose(unsigned spoilt, const RECT& changed, const RECT& source, const RECT& dest);
+
+// The plan for a picture whose changed parts are known: `count` rectangles
+// in the picture's coordinates (what was written since the last send). When
+// nothing else spoilt the window, only the image of each under the stretch
+// of `source` onto `dest` is drawn and sent, at any stretch (the drawing
+// follows core/stretch_nearest.h, which gives every part exactly as in the
+// whole); a rectangle that no window pixel shows (a stretch to fewer pixels)
+// is left out. Nothing is sent when nothing changed, the whole picture when
+// anything spoilt the window or more than kMaxPresentAreas rectangles are
+// given.
+PresentPlan PresentChooseAreas(unsigned spoilt, const RECT* changed, int count, const RECT& source,
+                               const RECT& dest);
 
 // ============================================================================
 // How long to wait

@@ -15,6 +15,8 @@ WindowRecord& WindowSlot(int i);
 // The client rectangle in screen coordinates: the outer rectangle less the
 // frame, never inverted.
 RECT ClientOnScreen(const WindowRecord& window);
+// Whether any of the window can be seen: shown and not obscured.
+bool CanBeSeen(const WindowRecord& window);
 
 // Messages of a window that goes away (null: every message).
 void DropMessagesOf(HWND window);

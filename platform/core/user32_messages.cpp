@@ -126,6 +126,15 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
   return FALSE;
 }
 
+// Input counts whatever PeekMessageA would hand out: the queue, a paint due,
+// and native events still to be pumped in.
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD milliseconds, DWORD) {
+  device::TraceCall("MsgWaitForMultipleObjects", count, milliseconds);
+  if (device::CallFails("MsgWaitForMultipleObjects") || count != 0) return WAIT_FAILED;
+  if (queueLength > 0 || DuePaint(nullptr)) return WAIT_OBJECT_0;
+  return device::WaitForEvents(milliseconds) ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+}
+
 BOOL TranslateMessage(const MSG* message) {
   device::TraceCall("TranslateMessage", message ? message->message : 0);
   return FALSE;  // keys carry no text here

@@ -118,6 +118,12 @@ void core::WindowShown(HWND handle) {
   if (WindowRecord* w = LiveWindow(handle)) w->visible = w->invalid = true;
 }
 
+void core::WindowObscured(HWND handle, bool obscured) {
+  if (WindowRecord* w = LiveWindow(handle)) w->obscured = obscured;
+}
+
+bool core::CanBeSeen(const WindowRecord& w) { return w.live && w.visible && !w.obscured; }
+
 void core::ResetUser32() {
   std::memset(windows, 0, sizeof windows);
   windowsMade = 0;

@@ -70,8 +70,15 @@ unsigned long WatchXWindow(SDL_Window* sdl);
 void ForgetXWindow(unsigned long id);
 // True once the window was destroyed by another client.
 bool XWindowGone(unsigned long id);
-// Every system event SDL hands on (they carry the window's DestroyNotify).
+// Every system event SDL hands on (they carry the window's DestroyNotify,
+// and its VisibilityNotify, which we select on SDL's connection).
 void NoteSystemEvent(const SDL_SysWMmsg* message);
+// SDL's connection to the X server, once it has made a window; else null.
+_XDisplay* SdlXDisplay();
+// The X window `id` (one of ours) is covered whole by other windows, or
+// (false) some of it is in sight (VisibilityNotify): windows_sdl.cpp tells
+// the core.
+void WindowCovered(unsigned long id, bool covered);
 // Puts our X error handler back on top after a toolkit installed its own.
 void KeepXErrorHandler();
 // Where the X server has the SDL window's client area on the screen; false
@@ -124,6 +131,11 @@ void XSideCloseXcb(xcb_connection_t* connection);
 // window is named on the root (window_frame_x11.cpp).
 bool XWindowManagerNamed(_XDisplay* connection);
 
+// ---- The keyboard (keyboard_xinput2.cpp) ------------------------------------------
+// The descriptor on which key events arrive, for a wait on input; -1 while
+// the keyboard is not watched.
+int KeyboardEventsDescriptor();
+
 // ---- The program's class and icon on a new window (program_identity_sdl.cpp) ----
 // What SetProgramClassAndIcon (launcher.h) gave; null and 0 until then.
 struct ProgramIdentity {
@@ -172,12 +184,15 @@ void PresentPaceByClockOnly(bool clockOnly);
 // What to draw of `picture`'s `source` rectangle stretched onto `dest`
 // (window coordinates) on the window's surface `screen`, by the present
 // policy (core/present_policy.h): nothing when the window shows it already
-// and nothing has spoilt that since, else the plan's areas (all of it, or
-// the band of rows that changed). Unless the plan sends nothing, the picture
-// is taken as the one about to be shown, and PresentSent must follow once it
+// and nothing has spoilt that since, else the plan's areas: all of it; the
+// images of the rectangles written since the last present, when `written`
+// names them; or, when the whole picture was written, the band of rows that
+// differs from the record. Unless the plan sends nothing, the picture is
+// taken as the one about to be shown, and PresentSent must follow once it
 // has reached the X server.
 core::PresentPlan PresentPlanFor(HWND window, SDL_Surface* screen, SDL_Surface* picture,
-                                 const RECT& source, const RECT& dest);
+                                 const RECT& source, const RECT& dest,
+                                 const device::WrittenAreas& written);
 void PresentSent(HWND window);
 
 // ---- Counters and statistics (present_stats.cpp) ----------------------------

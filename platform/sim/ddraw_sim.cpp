@@ -43,6 +43,9 @@ PixelFormat savedFormat{};
 
 int blitCount = 0;
 sim::BlitView lastBlit{};
+sim::PresentedAreas lastPresented{};
+static_assert(sizeof lastPresented.areas / sizeof(RECT) == device::kMaxWrittenAreas,
+              "the view holds every rectangle the core passes");
 int flipCount = 0;
 
 void DefaultModes() {
@@ -135,7 +138,10 @@ bool device::BlitScaled(const Memory& dest, const Memory& source, const RECT& to
 }
 
 HRESULT device::PresentBlit(HWND, const Memory& dest, const Memory& source, const RECT& to,
-                            const RECT& from, const RECT& clip) {
+                            const RECT& from, const RECT& clip, const WrittenAreas& written) {
+  lastPresented.whole = written.whole;
+  lastPresented.count = written.count;
+  for (int i = 0; i < written.count; ++i) lastPresented.areas[i] = written.areas[i];
   Scale(dest, source, to, from, clip, true);
   return DD_OK;
 }
@@ -187,6 +193,7 @@ void internal::ResetDdraw() {
   modeEntered = false;
   blitCount = 0;
   lastBlit = BlitView{};
+  lastPresented = PresentedAreas{};
   flipCount = 0;
   DefaultModes();
 }
@@ -240,6 +247,7 @@ LiveObjects CountLiveObjects() {
 DWORD CooperativeLevel() { return core::LastCooperativeLevel(); }
 int BlitCount() { return blitCount; }
 BlitView LastBlit() { return lastBlit; }
+PresentedAreas LastPresentedAreas() { return lastPresented; }
 int FlipCount() { return flipCount; }
 
 }  // namespace sim

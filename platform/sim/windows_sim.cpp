@@ -131,6 +131,7 @@ void device::DestroyNativeWindow(HWND window) {
 }
 void device::RetitleNativeWindow(HWND, const char*) {}  // the core's record is the title tests read
 void device::PumpEvents() {}
+bool device::WaitForEvents(DWORD) { return false; }  // nothing arrives on its own here
 DWORD device::MessageTime() { return 0; }
 bool device::ShowCursor(bool) { return true; }
 // Tests choose an entry with ChooseMenuEntry.
@@ -199,6 +200,8 @@ void DragWindow(HWND window, int clientX, int clientY, int clientWidth, int clie
 }
 
 bool RequestContextMenu(HWND window, int x, int y) { return core::SystemMenuRequested(window, x, y); }
+
+void ObscureWindow(HWND window, bool obscured) { core::WindowObscured(window, obscured); }
 PopupView LastPopup() { return lastPopup; }
 
 int PlacementCount() { return placementCount; }

@@ -176,6 +176,39 @@ TEST_F(AppOutputTest, RecordingRecordsTheMosaicAsShownAndSaysTheFileAtBothEnds) 
   EXPECT_EQ(Shutdown(), 0u);
 }
 
+// A window nobody can see rests the pass, but not while an output takes
+// the picture: the shared camera and the recording still get each new
+// mosaic, and the window shows the newest once it is in sight again.
+TEST_F(AppOutputTest, HiddenWindowStillFeedsTheOutputsThatAreOn) {
+  AppStart();
+  AppPass();
+  HWND window = Window();
+  sim::ObscureWindow(window, true);
+  EXPECT_FALSE(AppPictureWanted());
+  for (const char* entry : {"Share as camera", "Start recording"}) {
+    SCOPED_TRACE(entry);
+    testing::internal::CaptureStdout();
+    Choose(entry);
+    EXPECT_TRUE(AppPictureWanted());
+    const int sink = sim::VideoSinksOpened() - 1;
+    std::vector<Pixel32> frame = LopsidedFrame();
+    frame[(size_t)sink * 9] ^= 0x00FFFFFFu;  // a picture of its own each time
+    sim::CameraPushFrame(frame.data());
+    AppPass();
+    std::vector<Pixel32> picture(ImageTable[kScreenSlot].pixels,
+                                 ImageTable[kScreenSlot].pixels + (size_t)kScreenWidth * kScreenHeight);
+    if (sink == 0) MosaicStampUnmirrored(ImageTable[kScreenSlot].pixels, kScreenWidth, picture.data(), kScreenWidth);
+    const uint64_t expected = Checksum(picture.data());
+    EXPECT_TRUE(PassUntil([&] { return Sent(sink, expected); }));
+    Choose(sink == 0 ? "Share as camera" : "Stop recording");
+    testing::internal::GetCapturedStdout();
+  }
+  EXPECT_FALSE(AppPictureWanted());
+  sim::ObscureWindow(window, false);
+  EXPECT_TRUE(AppPictureWanted());
+  EXPECT_EQ(Shutdown(), 0u);
+}
+
 // The entries' keys, while the window has the focus, do what choosing them does.
 TEST_F(AppOutputTest, KeysStartAndStopSharingAndRecording) {
   AppStart();

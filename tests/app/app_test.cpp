@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "mosaic/mosaic.h"
 #include "mosaic/mosaic_reference.h"
 #include "app_fixture.h"
 #include "display/display_state.h"
@@ -45,8 +46,11 @@ TEST_F(AppTest, StartsInOrderAndShutsDownCleanly) {
   EXPECT_EQ(quitFlag, 0);
 
   // One pass: the key test first, then grab, compose, present. (A pass first
-  // to take the window's first WM_PAINT, which presents too.)
+  // to take the window's first WM_PAINT, which presents too; then a new
+  // camera picture, so that the pass has something to convert.)
   AppPass();
+  const std::vector<Pixel32> frame(kCameraWidth * kCameraHeight, 0x00FF8040u);
+  sim::CameraPushFrame(frame.data());
   sim::ClearRecord();
   ASSERT_FALSE(AppShouldStop());
   AppPass();
@@ -153,7 +157,8 @@ TEST_F(AppTest, WithoutCameraFramesEveryPassShowsTheBlackMosaic) {
   std::vector<Pixel32> black = Screen();
   for (int pass = 0; pass < 3; ++pass) {
     std::fill(ImageTable[kScreenSlot].pixels, ImageTable[kScreenSlot].pixels + black.size(),
-              0x12345678u);  // every pass must rebuild the whole screen image
+              0x12345678u);  // written behind the mosaic's back, as it is told:
+    MosaicScreenWritten();   // every pass must rebuild the whole screen image
     AppPass();
     ASSERT_EQ(Screen(), black) << "pass " << pass;
   }

@@ -14,6 +14,7 @@
 #include "mosaic/mosaic_fast.h"
 #include "mosaic/mosaic_reference.h"
 #include "image/image_table.h"
+#include "mosaic_slots.h"
 
 namespace {
 
@@ -66,14 +67,9 @@ struct Path {
 class Mosaic : public testing::Test {
  protected:
   void SetUp() override {
-    ImageTableReset();
-    ImageSlotAllocate(kScreenSlot, kScreenWidth, kScreenHeight);
-    ImageSlotAllocate(kCameraSlot, kCameraWidth, kCameraHeight);
-    ImageSlotAllocate(kSheetSlot, kSheetStride, kSheetMinHeight);
+    AllocateMosaicSlots();
   }
-  void TearDown() override {
-    for (int i = 0; i < kImageSlotCount; ++i) ImageSlotFree(i);
-  }
+  void TearDown() override { FreeMosaicSlots(); }
   // The reference, every kernel set of this build that this processor runs,
   // and the shipped compose.
   static std::vector<Path> Paths() {

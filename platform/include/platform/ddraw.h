@@ -35,6 +35,8 @@ constexpr HRESULT DDERR_NOTFLIPPABLE = (HRESULT)0x8876014Au;
 constexpr HRESULT DDERR_SURFACEBUSY = (HRESULT)0x887601AEu;
 constexpr HRESULT DDERR_SURFACELOST = (HRESULT)0x887601C2u;
 constexpr HRESULT DDERR_NOTLOCKED = (HRESULT)0x887601D2u;
+constexpr HRESULT DDERR_REGIONTOOSMALL = (HRESULT)0x8876019Au;
+constexpr HRESULT DDERR_NOCLIPLIST = (HRESULT)0x887600CDu;
 constexpr HRESULT DDERR_NODIRECTDRAWHW = (HRESULT)0x88760244u;
 
 // ---- Flags -------------------------------------------------------------------
@@ -127,8 +129,15 @@ class IDirectDrawSurface : public IUnknown {
   virtual HRESULT Unlock(void* surfaceData) = 0;
   // Gives back the memory of a surface the platform took away.
   virtual HRESULT Restore() = 0;
+  // DDERR_SURFACELOST while the platform has taken the memory away (what it
+  // held is gone), DD_OK otherwise.
+  virtual HRESULT IsLost() = 0;
   // Copies source's sourceRect, scaled, onto destRect of this surface; with
-  // DDBLT_COLORFILL (no source) fills destRect with effects->dwFillColor.
+  // DDBLT_COLORFILL (no source) fills destRect with effects->dwFillColor. A
+  // present onto the primary draws and sends only what may differ from what
+  // the window shows: what was locked of the source since its last present
+  // (a lock of a rectangle marks that rectangle, a lock without one the
+  // whole surface), unless something spoilt the window's picture.
   virtual HRESULT Blt(RECT* destRect, IDirectDrawSurface* source, RECT* sourceRect, DWORD flags,
                       DDBLTFX* effects) = 0;
   virtual HRESULT Flip(IDirectDrawSurface* target, DWORD flags) = 0;
@@ -141,6 +150,12 @@ class IDirectDrawSurface : public IUnknown {
 class IDirectDrawClipper : public IUnknown {
  public:
   virtual HRESULT SetHWnd(DWORD flags, HWND window) = 0;
+  // What can be seen of the window's client area, in screen coordinates: no
+  // rectangle while the window is hidden, minimised or covered whole. With
+  // `clipList` null, *size gets the bytes the list needs; otherwise the list
+  // (at most *size bytes) is written. `clip` (a rectangle to intersect
+  // with) must be null here.
+  virtual HRESULT GetClipList(RECT* clip, RGNDATA* clipList, DWORD* size) = 0;
 
  protected:
   ~IDirectDrawClipper() = default;

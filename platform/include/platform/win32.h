@@ -72,6 +72,20 @@ struct MSG {
   DWORD time;
   POINT pt;
 };
+// A region as rectangles (wingdi): what a clipper reports of what can be
+// seen of its window.
+struct RGNDATAHEADER {
+  DWORD dwSize;  // of this header: sizeof(RGNDATAHEADER)
+  DWORD iType;   // RDH_RECTANGLES
+  DWORD nCount;  // rectangles in Buffer
+  DWORD nRgnSize;
+  RECT rcBound;
+};
+struct RGNDATA {
+  RGNDATAHEADER rdh;
+  char Buffer[1];  // nCount RECTs
+};
+constexpr DWORD RDH_RECTANGLES = 1;
 struct WNDCLASSA {
   UINT style;
   WNDPROC lpfnWndProc;
@@ -150,6 +164,11 @@ constexpr WPARAM MK_LBUTTON = 0x1;
 constexpr WORD KF_REPEAT = 0x4000;  // in HIWORD of WM_KEYDOWN's lParam: the key was down already
 constexpr WPARAM SC_CLOSE = 0xF060;
 constexpr LPARAM HTCLIENT = 1;  // WM_SETCURSOR's hit test: the client area
+
+constexpr DWORD QS_ALLINPUT = 0x04FF;
+constexpr DWORD WAIT_OBJECT_0 = 0;
+constexpr DWORD WAIT_TIMEOUT = 258;
+constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
 
 constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x200;
 constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x1000;
@@ -237,3 +256,10 @@ SHORT GetAsyncKeyState(int virtualKey);
 // (VK_SHIFT), Ctrl (VK_CONTROL) and Alt (VK_MENU) while it handles a key;
 // every other key answers 0.
 SHORT GetKeyState(int virtualKey);
+// With no objects (count 0, the only count this platform takes): waits until
+// input for the thread's windows arrives (a message, a paint, a native event
+// such as the window shown again or a key), at most `milliseconds`.
+// WAIT_OBJECT_0 when there is input, WAIT_TIMEOUT when the time ran out,
+// WAIT_FAILED for a count other than 0. Any wake mask counts as QS_ALLINPUT.
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
+                                DWORD wakeMask);

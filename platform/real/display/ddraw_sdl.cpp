@@ -11,6 +11,7 @@
 // and skip a picture the window already shows, by the present policy
 // (core/present_policy.h, present_shown.cpp, present_pacing_x11.cpp).
 #include "core/device.h"
+#include "core/stretch_nearest.h"
 #include "real/real_internal.h"
 
 namespace {
@@ -77,6 +78,11 @@ device::Memory MemoryOf(SDL_Surface* s, bool windowClient) {
 
 SDL_Rect SdlRect(const RECT& r) { return SDL_Rect{r.left, r.top, r.right - r.left, r.bottom - r.top}; }
 
+RECT Intersect(const RECT& a, const RECT& b) {
+  return RECT{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+              a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+}
+
 // SDL's scaled blit, which clips to the destination's clip rectangle (and
 // leaves `onto` as drawn).
 bool Scaled(SDL_Surface* from, SDL_Rect* source, SDL_Surface* to, SDL_Rect* onto, const RECT& clip) {
@@ -91,8 +97,17 @@ bool Scaled(SDL_Surface* from, SDL_Rect* source, SDL_Surface* to, SDL_Rect* onto
 }
 
 // What reached the window surface goes to the X server; a window surface
-// that cannot be updated is lost.
-HRESULT Update(HWND window, const SDL_Rect* areas, int count) {
+// that cannot be updated is lost. Parts that make up most of the surface go
+// as the whole surface, which it holds in full: the X server copies a whole
+// image in one piece, about half again as fast as the same pixels in parts.
+HRESULT Update(HWND window, SDL_Surface* screen, const SDL_Rect* areas, int count) {
+  int64_t drawn = 0;
+  for (int i = 0; i < count; ++i) drawn += (int64_t)areas[i].w * areas[i].h;
+  const SDL_Rect whole{0, 0, screen->w, screen->h};
+  if (3 * drawn >= 2 * (int64_t)screen->w * screen->h) {
+    areas = &whole;
+    count = 1;
+  }
   if (SDL_UpdateWindowSurfaceRects(real::WindowSdl(window), areas, count) != 0) {
     real::WindowSurfaceLost(window);
     return DDERR_SURFACELOST;
@@ -140,21 +155,33 @@ bool device::BlitScaled(const Memory& dest, const Memory& source, const RECT& to
                 &destArea, clip);
 }
 
-// Only what changed since the window last showed a picture is drawn and sent.
+// Only what changed since the window last showed a picture is drawn and
+// sent, each part by the stretch of the whole picture (core/stretch_nearest.h).
 HRESULT device::PresentBlit(HWND window, const Memory& dest, const Memory& source, const RECT& to,
-                            const RECT& from, const RECT& clip) {
+                            const RECT& from, const RECT& clip, const WrittenAreas& written) {
   SDL_Surface* screen = static_cast<SDL_Surface*>(dest.handle);
   SDL_Surface* picture = static_cast<SDL_Surface*>(source.handle);
-  const core::PresentPlan plan = real::PresentPlanFor(window, screen, picture, from, to);
+  const core::PresentPlan plan = real::PresentPlanFor(window, screen, picture, from, to, written);
+  static int32_t columns[real::kMaxWindowSide];  // the stretch's table, for one part at a time
   SDL_Rect drawn[core::kMaxPresentAreas];
   int count = 0;
+  const bool lock = SDL_MUSTLOCK(screen) || SDL_MUSTLOCK(picture);
+  if (lock && (SDL_LockSurface(screen) != 0 || SDL_LockSurface(picture) != 0)) return DDERR_GENERIC;
   for (int i = 0; i < plan.areaCount; ++i) {
-    SDL_Rect sourceArea = SdlRect(plan.areas[i].source), destArea = SdlRect(plan.areas[i].dest);
     // The X server clips what lies off the screen.
-    if (!Scaled(picture, &sourceArea, screen, &destArea, clip)) return DDERR_GENERIC;
-    if (destArea.w > 0 && destArea.h > 0) drawn[count++] = destArea;
+    const RECT part = Intersect(plan.areas[i].dest, clip);
+    if (part.right <= part.left || part.bottom <= part.top || part.right - part.left > real::kMaxWindowSide)
+      continue;
+    core::StretchNearest(static_cast<const uint8_t*>(picture->pixels), picture->pitch, from,
+                         static_cast<uint8_t*>(screen->pixels), screen->pitch, to, part, dest.bytesPerPixel,
+                         columns);
+    drawn[count++] = SdlRect(part);
   }
-  return count ? Update(window, drawn, count) : DD_OK;
+  if (lock) {
+    SDL_UnlockSurface(picture);
+    SDL_UnlockSurface(screen);
+  }
+  return count ? Update(window, screen, drawn, count) : DD_OK;
 }
 
 // The first back buffer is copied onto the window; the chain stays as it is.
@@ -162,14 +189,18 @@ HRESULT device::PresentFlip(HWND window, const Memory& front, void* const* chain
   SDL_Surface* screen = static_cast<SDL_Surface*>(front.handle);
   SDL_Surface* back = static_cast<SDL_Surface*>(chain[0]);
   const RECT whole{0, 0, screen->w, screen->h};
-  const core::PresentPlan plan = real::PresentPlanFor(window, screen, back, whole, whole);
+  // A flip chain's buffers trade places, so what changed is always found by
+  // comparing.
+  device::WrittenAreas unknown{};
+  unknown.whole = true;
+  const core::PresentPlan plan = real::PresentPlanFor(window, screen, back, whole, whole, unknown);
   SDL_Rect drawn[core::kMaxPresentAreas];
   for (int i = 0; i < plan.areaCount; ++i) {
     SDL_Rect from = SdlRect(plan.areas[i].source);
     drawn[i] = SdlRect(plan.areas[i].dest);
     if (SDL_BlitSurface(back, &from, screen, &drawn[i]) != 0) return DDERR_GENERIC;
   }
-  return plan.areaCount ? Update(window, drawn, plan.areaCount) : DD_OK;
+  return plan.areaCount ? Update(window, screen, drawn, plan.areaCount) : DD_OK;
 }
 
 // Once it has done its work, a present waits for the window's next

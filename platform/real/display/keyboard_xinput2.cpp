@@ -121,6 +121,8 @@ void device::KeyboardWatchStart() {
   if (connectionState == kUntried) connectionState = OpenConnection() ? kOpen : kUnavailable;
 }
 
+int real::KeyboardEventsDescriptor() { return connectionState == kOpen ? ConnectionNumber(display) : -1; }
+
 bool device::KeyboardReadEvents() {
   KeyboardWatchStart();
   if (connectionState != kOpen) return false;

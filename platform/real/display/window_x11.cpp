@@ -68,6 +68,11 @@ unsigned long real::WatchXWindow(SDL_Window* sdl) {
   KeepXErrorHandler();
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   const unsigned long id = info.info.x11.window;
+  // Whether other windows cover it whole, beside what SDL itself selects;
+  // SDL hands the events on as system events and ignores them otherwise.
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(sdlDisplay, id, &attributes))
+    XSelectInput(sdlDisplay, id, attributes.your_event_mask | VisibilityChangeMask);
   for (unsigned long& entry : watched)
     if (!entry) {
       entry = id;
@@ -89,7 +94,11 @@ void real::NoteSystemEvent(const SDL_SysWMmsg* message) {
   if (!message || message->subsystem != SDL_SYSWM_X11) return;
   const XEvent& e = message->msg.x11.event;
   if (e.type == DestroyNotify && IsWatched(e.xdestroywindow.window)) MarkGone(e.xdestroywindow.window);
+  if (e.type == VisibilityNotify && IsWatched(e.xvisibility.window))
+    WindowCovered(e.xvisibility.window, e.xvisibility.state == VisibilityFullyObscured);
 }
+
+_XDisplay* real::SdlXDisplay() { return sdlDisplay; }
 
 bool real::ScreenVisualFormat(HWND window, DDPIXELFORMAT* format) {
   SDL_SysWMinfo info;

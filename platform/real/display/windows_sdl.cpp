@@ -6,6 +6,9 @@
 // makes it. The desktop's full screen is the window manager's
 // (_NET_WM_STATE_FULLSCREEN, through SDL); without a window manager the
 // window is placed over the screen itself.
+#include <X11/Xlib.h>
+#include <poll.h>
+
 #include "core/core.h"
 #include "core/device.h"
 #include "real/real_internal.h"
@@ -20,6 +23,8 @@ struct Native {
   unsigned long xid;    // the X window, watched for its destruction by others
   bool gone;            // destroyed by another client: closed for us
   bool fullScreenByManager;  // in the window manager's full screen
+  // Why none of it may be seen now: unmapped, minimised, covered whole.
+  bool unmapped, minimised, covered;
 };
 
 Native natives[core::kMaxWindows];
@@ -38,7 +43,10 @@ Native* FromSdlId(Uint32 id) {
   return nullptr;
 }
 
-// The core learns where the window is and how large.
+// The core learns whether any of the window can be seen.
+void ReportSight(const Native& n) { core::WindowObscured(n.window, n.unmapped || n.minimised || n.covered); }
+
+// The core learns where SDL has the window and how large.
 void Report(const Native& n) {
   int x = 0, y = 0, width = 0, height = 0;
   if (!real::XWindowOrigin(n.sdl, &x, &y)) SDL_GetWindowPosition(n.sdl, &x, &y);
@@ -105,9 +113,27 @@ void WindowEvent(Native& n, const SDL_WindowEvent& e) {
       break;
     case SDL_WINDOWEVENT_SHOWN:  // by us, or by SDL for the screen it took
       core::WindowShown(n.window);
+      n.unmapped = false;
+      ReportSight(n);
+      break;
+    case SDL_WINDOWEVENT_HIDDEN:  // unmapped: by a window manager as it minimises, say
+      n.unmapped = true;
+      ReportSight(n);
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      n.minimised = true;
+      ReportSight(n);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      n.minimised = false;
+      ReportSight(n);
       break;
     case SDL_WINDOWEVENT_EXPOSED:
+      // Some of it is in sight, whatever was said before.
       core::Invalidate(n.window);
+      n.covered = false;
+      ReportSight(n);
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       SurfaceReplaced(n);
@@ -189,6 +215,14 @@ void real::WindowReport(HWND window) {
   if (const Native* n = Find(window)) Report(*n);
 }
 
+void real::WindowCovered(unsigned long id, bool covered) {
+  for (Native& n : natives)
+    if (n.window && id && n.xid == id) {
+      n.covered = covered;
+      ReportSight(n);
+    }
+}
+
 // ---- The device --------------------------------------------------------------------
 bool device::ScreenSize(int* width, int* height) {
   SDL_DisplayMode mode;
@@ -217,7 +251,7 @@ bool device::CreateNativeWindow(HWND window, const char* title, DWORD style, int
   // Announced to the window manager; SDL holds our own resizes to it too.
   SDL_SetWindowMaximumSize(sdl, real::kMaxWindowSide, real::kMaxWindowSide);
   real::SetProgramIdentity(sdl);
-  *n = Native{window, sdl, SDL_GetWindowID(sdl), ++generations, 0, false, false};
+  *n = Native{window, sdl, SDL_GetWindowID(sdl), ++generations, 0, false, false, false, false, false};
   n->xid = real::WatchXWindow(sdl);
   Report(*n);
   return true;
@@ -321,6 +355,22 @@ void device::PumpEvents() {
       n.gone = true;
       core::PostMessage(n.window, WM_CLOSE, 0, 0);
     }
+}
+
+// SDL's queue is empty after a pump; what may still come is on SDL's X
+// connection (ours and the window manager's events for our windows) or on
+// the keyboard's. Events read already while Xlib waited for a reply are no
+// longer on the connection: XPending takes them (and whatever has arrived)
+// into Xlib's queue without waiting.
+bool device::WaitForEvents(DWORD milliseconds) {
+  Display* x = real::SdlXDisplay();
+  if (!SDL_WasInit(SDL_INIT_VIDEO) || !x) {
+    SDL_Delay(milliseconds);
+    return false;
+  }
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || XPending(x) > 0) return true;
+  pollfd fds[2] = {{ConnectionNumber(x), POLLIN, 0}, {real::KeyboardEventsDescriptor(), POLLIN, 0}};
+  return poll(fds, fds[1].fd >= 0 ? 2 : 1, (int)milliseconds) > 0;
 }
 
 DWORD device::MessageTime() { return SDL_GetTicks(); }

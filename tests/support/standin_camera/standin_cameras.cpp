@@ -87,6 +87,14 @@ constexpr StandinCamera kCameras[] = {
      "video/x-raw, format=(string)BGRx, width=(int)320, height=(int)240, "
      "framerate=(fraction)30/1",
      kStandinMoves},
+    {'N', "Stand-in Camera N", "/dev/video9",
+     "video/x-raw, format=(string)BGRx, width=(int)320, height=(int)240, "
+     "framerate=(fraction)30/1",
+     kStandinStreams, false, "ball"},
+    {'O', "Stand-in Camera O", "/dev/video10",
+     "video/x-raw, format=(string)BGRx, width=(int)320, height=(int)240, "
+     "framerate=(fraction)30/1",
+     kStandinStreams, false, "snow"},
 };
 
 }  // namespace

@@ -38,6 +38,10 @@ struct StandinCamera {
   const char* caps;  // one structure per mode, as a V4L2 source lists them
   StandinBehaviour behaviour;
   bool pipeWire = false;  // a PipeWire node, not a device of the plugin's
+  // Set: the camera shows GStreamer's test pattern of this name (videotestsrc,
+  // live), a picture that moves ("ball") or changes everywhere ("snow") every
+  // frame, for the benchmarks; null: the stand-in picture.
+  const char* pattern = nullptr;
 };
 
 constexpr const char* kStandinCamerasVariable = "MOZERIA_STANDIN_CAMERAS";

@@ -1,6 +1,7 @@
 // The device provider: one GstDevice per plugged-in stand-in camera, made to
 // look like a V4L2 webcam (device.api v4l2, device.path /dev/videoN), whose
-// element is the stand-in source for that camera. A running provider (one a
+// element is the stand-in source for that camera (or, for a camera that shows
+// a test pattern, GStreamer's videotestsrc). A running provider (one a
 // started device monitor holds) is told of cameras going and coming.
 #include <chrono>
 #include <mutex>
@@ -47,6 +48,13 @@ namespace {
 
 GstElement* CreateElement(GstDevice* device, const gchar* name) {
   auto* d = reinterpret_cast<StandinDevice*>(device);
+  if (d->camera->pattern) {
+    GstElement* pattern = gst_element_factory_make("videotestsrc", name);
+    if (!pattern) return nullptr;
+    gst_util_set_object_arg(G_OBJECT(pattern), "pattern", d->camera->pattern);
+    g_object_set(pattern, "is-live", TRUE, nullptr);
+    return pattern;
+  }
   GstElement* element = gst_element_factory_make("mozeriastandinsrc", name);
   if (!element) return nullptr;
   const char letter[2] = {d->camera->letter, '\0'};

@@ -10,7 +10,8 @@
 //   "CreateSurface" "CreateSurface:primary" "CreateSurface:offscreen"
 //   "CreateSurface:chain2" "CreateSurface:chain1" (flipping chains by back
 //   buffer count) "GetAttachedSurface" "CreateClipper" "SetHWnd" "SetClipper"
-//   "GetPixelFormat" "Lock" "Unlock" "Restore" "Blt" "Flip"
+//   "GetPixelFormat" "Lock" "Unlock" "Restore" "IsLost" "Blt" "Flip"
+//   "GetClipList" "MsgWaitForMultipleObjects"
 // A switched "DirectDrawCreate" also sets the last error that
 // sim::SetFailureError names for it.
 // Defaults (also after sim::Reset): a 1920 x 1080 screen in 32-bit
@@ -88,6 +89,11 @@ bool ClickLeft(HWND window, int x, int y, int clicks = 1);
 // the platform reports that its client area is now at (clientX, clientY) on
 // the screen, clientWidth x clientHeight.
 void DragWindow(HWND window, int clientX, int clientY, int clientWidth, int clientHeight);
+// The window minimised, unmapped by a window manager or covered whole by
+// other windows (obscured), or some of it in sight again: its clipper lists
+// no rectangle while obscured, and presents onto it draw nothing.
+void ObscureWindow(HWND window, bool obscured);
+
 // A user asking for the window's context menu at (x, y) in its client area
 // (a right-click, the Menu key): true when its system menu came up.
 bool RequestContextMenu(HWND window, int x, int y);
@@ -197,6 +203,16 @@ struct BlitView {
 };
 int BlitCount();  // blits that reached a surface since sim::Reset
 BlitView LastBlit();
+// What the last present onto a primary was told had been written of its
+// source since the one before (the source's locks): the whole, or these
+// rectangles in the source's coordinates. The screen gets the whole blit
+// all the same.
+struct PresentedAreas {
+  bool whole;
+  int count;
+  RECT areas[64];
+};
+PresentedAreas LastPresentedAreas();
 int FlipCount();
 
 }  // namespace sim
