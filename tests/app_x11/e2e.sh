@@ -104,7 +104,7 @@ case "$case_name" in
     export HOME=$work/home
     unset XDG_CONFIG_HOME
     mkdir -p "$HOME/.config"
-    echo 'XDG_PICTURES_DIR="$HOME/Pictures"' >"$HOME/.config/user-dirs.dirs"
+    printf '%s\n' 'XDG_PICTURES_DIR="$HOME/Pictures"' 'XDG_VIDEOS_DIR="$HOME/Videos"' >"$HOME/.config/user-dirs.dirs"
     xmessage -name other "another program" &
     other_pid=$!
     trap 'kill "$other_pid" 2>/dev/null; rm -rf "$work"' EXIT
@@ -134,6 +134,8 @@ case "$case_name" in
     full() { [ "$(place)" = "0,0 ${screen_width}x${screen_height}" ]; }
     is_windowed() { [ "$(place)" = "$windowed" ]; }
     one_more() { [ "$(pictures)" -eq $((saved + 1)) ]; }
+    said() { [ "$(grep -c "^Mozeria: $1" "$work/stdout")" -eq "$2" ]; }
+    recordings=0
     # key | window with the focus | what it does
     while IFS='|' read -r key focused expected; do
       focus "$([ "$focused" = mozeria ] && echo "$window" || echo "$other")"
@@ -143,10 +145,15 @@ case "$case_name" in
         nothing)
           sleep 1
           [ "$(pictures)" -eq "$saved" ] || fail "$key with $focused focused saved a picture"
+          said "recording into" "$recordings" || fail "$key with $focused focused started a recording"
           is_windowed || fail "$key with $focused focused: the window is $(place), not $windowed" ;;
         one_picture) until_true "$key with $focused focused saved no picture" one_more
           sleep 0.5
           one_more || fail "$key saved more than one picture" ;;
+        recording) recordings=$((recordings + 1))
+          until_true "$key started no recording" said "recording into" "$recordings"
+          sleep 1 ;;
+        recorded) until_true "$key did not stop the recording" said "recorded" "$recordings" ;;
         full_screen) until_true "$key: no full screen ($(place))" full ;;
         windowed) until_true "$key: the window is $(place), not $windowed" is_windowed ;;
       esac
@@ -154,7 +161,10 @@ case "$case_name" in
     done <<'TABLE'
 ctrl+s|other|nothing
 F11|other|nothing
+ctrl+r|other|nothing
 ctrl+s|mozeria|one_picture
+ctrl+r|mozeria|recording
+ctrl+r|mozeria|recorded
 F11|mozeria|full_screen
 ctrl+s|mozeria|one_picture
 F11|mozeria|windowed
@@ -163,6 +173,10 @@ TABLE
     xdotool key Escape
     program_finish
     [ "$status" -eq 0 ] || fail "Escape from full screen: status $status"
+    # What Ctrl+R recorded plays to its end.
+    recorded=$(sed -n 's/^Mozeria: recorded [0-9:]* into "\(.*\)".*$/\1/p' "$work/stdout")
+    [ -f "$recorded" ] || { cat "$work/stdout" >&2; fail "no recording named"; }
+    "$build/tests/share_e2e/share_check" file - "$recorded" -1 -1 || fail "the recording does not play"
     grep -v "^No camera was found" "$work/stderr" && fail "something on standard error"
     ;;
   file_size_limit)
