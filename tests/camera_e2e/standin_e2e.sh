@@ -67,7 +67,7 @@ node() {
   local ready=$work/node-$1
   "$nodes" "$@" >"$ready" 2>/dev/null &
   node_pid=$!
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     grep -qx ready "$ready" 2>/dev/null && return 0
     kill -0 "$node_pid" 2>/dev/null || break
     sleep 0.1
@@ -80,9 +80,11 @@ node_end() {
   wait "$node_pid" 2>/dev/null
 }
 
-# await_said <line>: waits up to 10 s for the program to say it.
+# await_said <line>: waits up to 30 s for the program to say it (far longer
+# than it takes, for a machine with every core busy and a dozen private
+# PipeWire sessions beside this one).
 await_said() {
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     grep -qxF "$1" "$work/stderr" && return 0
     sleep 0.1
   done
@@ -135,7 +137,7 @@ finish() {
 }
 
 # shows <what...>: the window shows the mosaic of this mode's frames (the
-# checker's arguments after the window), within 10 s.
+# checker's arguments after the window), within 20 s.
 shows() {
   if [ "$1" = pattern ]; then
     sleep 1.5
@@ -147,7 +149,7 @@ shows() {
       fail "not the test pattern's mosaic"
     return
   fi
-  "$check" "$work/favicons.jpg" "$window" 10 "$@" || fail "not the mosaic of $*"
+  "$check" "$work/favicons.jpg" "$window" 20 "$@" || fail "not the mosaic of $*"
 }
 
 # The keys that move from the preselected line to line $1, then Return.
