@@ -107,7 +107,7 @@ TEST(SheetOutput, OnlyARegularFileIsWrittenEverythingElseIsRefusedAndKept) {
 }
 
 // Without --out the sheet is the user's own, in XDG_DATA_HOME's mozeria
-// folder, made (private, as the base directory specification asks) with the
+// folder, made private (mode 0700: a user's data is nobody else's) with the
 // folders above it when missing.
 TEST(SheetOutput, WithoutOutTheSheetIsTheUsersOwn) {
   TempFolder home;

@@ -232,7 +232,7 @@ int DrawOurs(const std::string& output) {
 }
 
 // The user's own sheet, where the program looks for one; its folder is
-// made, private as the base directory specification asks, when missing.
+// made when missing, private (mode 0700): a user's data is nobody else's.
 bool DefaultOutput(std::string* output) {
   const std::string folder = std::string(g_get_user_data_dir()) + "/mozeria";
   if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) {
