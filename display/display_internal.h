@@ -39,3 +39,8 @@ extern const Pixel32* displayConverted;
 
 // Hands every pending message of the window to its procedure.
 void DisplayPumpMessages();
+
+// Converts the rectangle `r` of the picture (null: all of it, in one lock of
+// the whole surface) into the same place of the draw target; false when the
+// draw target cannot be locked.
+bool DisplayConvert(const Pixel32* pixels, const RECT* r);

@@ -34,6 +34,25 @@ void DisplayPumpMessages() {
   }
 }
 
+bool DisplayConvert(const Pixel32* pixels, const RECT* r) {
+  const DisplayState& s = displayState;
+  DDSURFACEDESC desc{};
+  desc.dwSize = DDSURFACEDESC_SIZE;
+  RECT area = r ? *r : RECT{0, 0, s.imageWidth, s.imageHeight};
+  if (FAILED(s.drawTarget->Lock(r ? &area : nullptr, &desc, DDLOCK_WAIT, nullptr))) return false;
+  const PixelConverter convert = s.converter;
+  const int32_t width = area.right - area.left;
+  const Pixel32* source = pixels + (size_t)area.top * (size_t)s.imageWidth + (size_t)area.left;
+  uint8_t* dest = static_cast<uint8_t*>(desc.lpSurface);
+  for (int32_t row = area.top; row < area.bottom; ++row) {
+    convert(source, dest, width);
+    source += s.imageWidth;
+    dest += desc.lPitch;
+  }
+  s.drawTarget->Unlock(desc.lpSurface);
+  return true;
+}
+
 int DisplayUpdate(const Pixel32* pixels) {
   DisplayState& s = displayState;
   displayPicture = pixels;  // what a "Save picture" among the messages below saves
@@ -51,20 +70,7 @@ int DisplayUpdate(const Pixel32* pixels) {
   // A failed open may have left no draw target or no converter: nothing can
   // be drawn, as when the lock fails.
   if (!s.drawTarget || !s.converter) return 0;
-  DDSURFACEDESC desc{};
-  desc.dwSize = DDSURFACEDESC_SIZE;
-  if (FAILED(s.drawTarget->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr))) return 0;
-
-  const PixelConverter convert = s.converter;
-  const int32_t width = s.imageWidth;
-  const Pixel32* source = pixels;
-  uint8_t* dest = static_cast<uint8_t*>(desc.lpSurface);
-  for (int32_t r = 0; r < s.imageHeight; ++r) {
-    convert(source, dest, width);
-    source += width;
-    dest += desc.lPitch;
-  }
-  s.drawTarget->Unlock(desc.lpSurface);
+  if (!DisplayConvert(pixels, nullptr)) return 0;
   displayConverted = s.windowed ? pixels : nullptr;
 
   if (!s.windowed)

@@ -16,25 +16,6 @@ RECT WithinPicture(const RECT& r, int32_t width, int32_t height) {
   return c;
 }
 
-// Converts the rectangle `r` of the picture into the same rectangle of the
-// draw target; false when it cannot be locked.
-bool Convert(const Pixel32* pixels, RECT r) {
-  const DisplayState& s = displayState;
-  DDSURFACEDESC desc{};
-  desc.dwSize = DDSURFACEDESC_SIZE;
-  if (FAILED(s.drawTarget->Lock(&r, &desc, DDLOCK_WAIT, nullptr))) return false;
-  const int32_t width = r.right - r.left;
-  const Pixel32* source = pixels + (size_t)r.top * (size_t)s.imageWidth + (size_t)r.left;
-  uint8_t* dest = static_cast<uint8_t*>(desc.lpSurface);
-  for (int32_t row = r.top; row < r.bottom; ++row) {
-    s.converter(source, dest, width);
-    source += s.imageWidth;
-    dest += desc.lPitch;
-  }
-  s.drawTarget->Unlock(desc.lpSurface);
-  return true;
-}
-
 }  // namespace
 
 int DisplayUpdateChanged(const Pixel32* pixels, const RECT* changed, int count) {
@@ -59,7 +40,7 @@ int DisplayUpdateChanged(const Pixel32* pixels, const RECT* changed, int count) 
     for (int i = 0; i < (all ? 1 : count); ++i) {
       const RECT r = WithinPicture(all ? whole : changed[i], s.imageWidth, s.imageHeight);
       if (r.right == r.left || r.bottom == r.top) continue;
-      if (!Convert(pixels, r)) {
+      if (!DisplayConvert(pixels, &r)) {
         displayConverted = nullptr;
         return 0;
       }
