@@ -12,10 +12,8 @@ set(mozeria_packages
   PIPEWIRE=libpipewire-0.3
   TINYXML2=tinyxml2 JPEG=libjpeg PNG=libpng)
 if(MOZERIA_TESTS)
-  # The tests' own: a GStreamer plugin, synthetic key presses, a bus peer,
-  # stand-in PipeWire cameras.
-  list(APPEND mozeria_packages GST_BASE=gstreamer-base-1.0 XTST=xtst GIO_UNIX=gio-unix-2.0
-       PIPEWIRE=libpipewire-0.3)
+  # The tests' own: a GStreamer plugin, synthetic key presses, a bus peer.
+  list(APPEND mozeria_packages GST_BASE=gstreamer-base-1.0 XTST=xtst GIO_UNIX=gio-unix-2.0)
 endif()
 foreach(entry IN LISTS mozeria_packages)
   string(REPLACE "=" ";" entry "${entry}")

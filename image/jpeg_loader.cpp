@@ -75,7 +75,7 @@ void WatchTheLibrarysExit(const jpeg_decompress_struct* decoder) {
 
 void ReadJpegFile(const char* path, int32_t* width, int32_t* height, uint8_t** rgb) {
   FILE* file = OpenRegularFile(path);
-  if (!file) EndOnFatalError("can't open \"%s\" for reading", path);
+  if (!file) EndOnFatalError(kCannotOpenLine, path);
 
   // The standard error handler as it comes: a fatal error prints the
   // library's message, releases the decoder and ends the process with status

@@ -3,6 +3,10 @@
 
 #include <cstdint>
 
+// The loader's line for a file it cannot open, as a format for its path
+// (without a line end): the sheet search says it the same way.
+constexpr char kCannotOpenLine[] = "can't open \"%s\" for reading";
+
 // Decodes the whole file into a new buffer of width * height * 3 bytes, red,
 // green, blue, stored bottom-up (the file's top scanline is the last row).
 // The caller releases the buffer with free(). Returns only on success; any

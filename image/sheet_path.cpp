@@ -1,4 +1,4 @@
-// The icon sheet's search path, after the XDG base directory rules.
+// The icon sheet's search path: the current folder, then the XDG data folders.
 #include "image/sheet_path.h"
 
 #include <sys/stat.h>
@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "image/jpeg_loader.h"
 #include "platform/launcher.h"
 
 namespace {
@@ -27,6 +28,22 @@ void Add(std::vector<std::string>* folders, const std::string& folder) {
 
 std::string Sub(const std::string& base) {
   return base == "/" ? "/mozeria" : base + "/mozeria";
+}
+
+// The line for when no folder has the sheet.
+std::string SearchLine(const std::vector<std::string>& folders, const char* name) {
+  std::string line = std::string("Mozeria: \"") + name + "\" is in none of these folders: ";
+  for (size_t i = 0; i < folders.size(); ++i) {
+    if (i) line += ", ";
+    if (!folders[i].empty()) {
+      line += folders[i];
+      continue;
+    }
+    char* here = getcwd(nullptr, 0);
+    line += here ? std::string(here) + " (the current folder)" : "the current folder";
+    std::free(here);
+  }
+  return line;
 }
 
 }  // namespace
@@ -63,27 +80,11 @@ std::string SheetPathFind(const std::vector<std::string>& folders, const char* n
   return "";
 }
 
-std::string SheetSearchLine(const std::vector<std::string>& folders, const char* name) {
-  std::string line = std::string("Mozeria: \"") + name + "\" is in none of these folders: ";
-  for (size_t i = 0; i < folders.size(); ++i) {
-    if (i) line += ", ";
-    if (!folders[i].empty()) {
-      line += folders[i];
-      continue;
-    }
-    char* here = getcwd(nullptr, 0);
-    line += here ? std::string(here) + " (the current folder)" : "the current folder";
-    std::free(here);
-  }
-  return line + "\n";
-}
-
 void SheetNotFound(const std::vector<std::string>& folders, const char* name) {
   // The loader's own line first, as it reads when the sheet is missing (the
   // loader ends the process itself, so the folders could not follow it);
   // the folders end the program, and head the menu-launch dialog.
-  std::fprintf(stderr, "can't open \"%s\" for reading\n", name);
-  std::string folderLine = SheetSearchLine(folders, name);
-  folderLine.pop_back();  // EndOnFatalError adds the line end
-  EndOnFatalError("%s", folderLine.c_str());
+  std::fprintf(stderr, kCannotOpenLine, name);
+  std::fputc('\n', stderr);
+  EndOnFatalError("%s", SearchLine(folders, name).c_str());
 }

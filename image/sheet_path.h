@@ -1,6 +1,6 @@
 // Where the icon sheet is found: the folder the program starts in, then the
-// user's and the system's data folders, as the XDG base directory rules name
-// them, each with a subfolder "mozeria".
+// user's and the system's data folders (XDG_DATA_HOME, XDG_DATA_DIRS and their
+// defaults), each with a subfolder "mozeria".
 #pragma once
 
 #include <string>
@@ -24,10 +24,7 @@ std::vector<std::string> SheetFolders(const char* dataHome, const char* home, co
 // further down being taken in its stead. Nothing is opened here.
 std::string SheetPathFind(const std::vector<std::string>& folders, const char* name);
 
-// The line for when no folder has the sheet, naming every folder looked in
-// (the current one by its absolute path when it has one), with a line end.
-std::string SheetSearchLine(const std::vector<std::string>& folders, const char* name);
-
-// Writes the loader's line for a file it cannot open, naming `name`, then
-// SheetSearchLine, on standard error, and ends the process with status 1.
+// Writes the loader's line for a file it cannot open, naming `name`, then a
+// line naming every folder looked in (the current one by its absolute path
+// when it has one), on standard error, and ends the process with status 1.
 [[noreturn]] void SheetNotFound(const std::vector<std::string>& folders, const char* name);

@@ -29,13 +29,6 @@ struct Menu {
 };
 
 Menu menus[kMaxMenus];
-int gtkState = 0;  // 0 not tried, 1 up, -1 failed
-
-bool GtkReady() {
-  if (gtkState == 0) gtkState = real::GtkStart() ? 1 : -1;
-  return gtkState > 0;
-}
-
 Menu* MenuOf(HWND window) {
   for (Menu& m : menus)
     if (m.window && m.window == window) return &m;
@@ -125,7 +118,7 @@ void Build(Menu& m, const device::MenuEntry* entries, int count) {
 
 void device::PopupMenu(HWND window, const MenuEntry* entries, int count, int x, int y) {
   SDL_Window* sdl = real::WindowSdl(window);
-  if (!sdl || !GtkReady()) return;
+  if (!sdl || !real::GtkStart()) return;
   Menu* m = MenuOf(window);
   for (Menu& free : menus)
     if (!m && !free.window) (m = &free)->window = window;

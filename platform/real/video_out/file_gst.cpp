@@ -12,7 +12,6 @@
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -81,8 +80,6 @@ void* Open(const VideoOutSettings& s, char* failure, size_t size) {
   static std::once_flag started;
   std::call_once(started, [] {
     gst_init_check(nullptr, nullptr, nullptr);
-    // A file-size limit must fail the write, not end the program.
-    std::signal(SIGXFSZ, SIG_IGN);
   });
   auto* f = new FileSink;
   f->width = s.width;
