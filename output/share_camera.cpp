@@ -14,8 +14,6 @@
 namespace {
 
 VideoOut* camera = nullptr;
-// The picture the camera shows: made here each new frame, copied by the push.
-Pixel32 unmirrored[kScreenWidth * kScreenHeight];
 
 }  // namespace
 
@@ -46,10 +44,8 @@ bool ShareIsOn() { return camera != nullptr; }
 
 void SharePass(const Pixel32* screen) {
   if (!camera) return;
-  if (VideoOutWants(camera)) {
-    MosaicStampUnmirrored(screen, kScreenWidth, unmirrored, kScreenWidth);
-    VideoOutPush(camera, unmirrored, kScreenWidth);
-  }
+  // The unmirrored mosaic made straight into the outlet's buffer.
+  if (VideoOutWants(camera)) VideoOutPush(camera, screen, kScreenWidth, MosaicStampUnmirrored);
   const VideoOutStatusReport status = VideoOutStatus(camera);
   if (status.ended) {
     std::fprintf(stderr, "Mozeria: can't share the picture as a camera any more: %s\n", status.failure);

@@ -186,7 +186,7 @@ bool VideoOutWants(const VideoOut* o) {
   return o->pushed == 0 || take.number != o->pushedFrame || take.arrivedNs != o->pushedArrivedNs;
 }
 
-bool VideoOutPush(VideoOut* o, const Pixel32* pixels, ptrdiff_t stride) {
+bool VideoOutPush(VideoOut* o, const Pixel32* pixels, ptrdiff_t stride, VideoOutCopy copy) {
   const FrameTake take = FrameSignalLastTaken();
   device::TraceCall("VideoOutPush", (int64_t)take.number);
   if (!o || !pixels || stride < o->settings.width) return false;
@@ -200,8 +200,11 @@ bool VideoOutPush(VideoOut* o, const Pixel32* pixels, ptrdiff_t stride) {
   // The spare buffer is ours alone until it is swapped in below.
   Pixel32* to = o->pictures[spare].data();
   const int width = o->settings.width;
-  for (int y = 0; y < o->settings.height; ++y)
-    std::memcpy(to + (size_t)y * width, pixels + y * stride, sizeof(Pixel32) * width);
+  if (copy)
+    copy(pixels, stride, to, width);
+  else
+    for (int y = 0; y < o->settings.height; ++y)
+      std::memcpy(to + (size_t)y * width, pixels + y * stride, sizeof(Pixel32) * width);
   {
     std::lock_guard<std::mutex> hold(o->lock);
     if (o->fresh) ++o->dropped;  // the one before it was never sent

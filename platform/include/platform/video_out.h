@@ -53,7 +53,13 @@ bool VideoOutWants(const VideoOut* out);
 // took last, and carrying that frame's arrival as its time (now, without a
 // camera). Never waits. False when the outlet has ended (VideoOutStatus
 // says why) or the picture could not be taken.
-bool VideoOutPush(VideoOut* out, const Pixel32* pixels, ptrdiff_t stride);
+//
+// `copy`, when given, makes the outlet's copy instead of a plain one, from
+// `pixels` (rows `fromStride` apart) into the outlet's buffer (rows
+// `toStride` apart): a picture that is `pixels` made over, such as its
+// mirror image, is then made once, straight into the outlet.
+typedef void (*VideoOutCopy)(const Pixel32* from, ptrdiff_t fromStride, Pixel32* to, ptrdiff_t toStride);
+bool VideoOutPush(VideoOut* out, const Pixel32* pixels, ptrdiff_t stride, VideoOutCopy copy = nullptr);
 
 struct VideoOutStatusReport {
   bool ended;              // by itself: the consumer side went away, the disk filled up
