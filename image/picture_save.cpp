@@ -12,7 +12,7 @@
 
 namespace {
 
-// Far more than a user can take in one second; past it something is wrong.
+// Far more than a user takes in one second; past it something is wrong.
 constexpr int kMostNumbers = 1000;
 
 void SayCannot(const char* what, const std::string& where, const std::string& why) {
@@ -47,6 +47,18 @@ std::string TimedFileName(time_t when, int number, const char* extension) {
   return name;
 }
 
+bool ClaimTimedName(const std::string& folder, time_t when, const char* extension,
+                    const std::function<bool(const std::string& name)>& claim, std::string* path) {
+  for (int number = 1; number <= kMostNumbers; ++number) {
+    *path = folder + "/" + TimedFileName(when, number, extension);
+    if (claim(*path)) return true;
+    if (errno != EEXIST) return false;
+  }
+  path->clear();
+  errno = EEXIST;
+  return false;
+}
+
 bool ImageSavePictureIn(const std::string& folder, const Pixel32* pixels, int32_t width,
                         int32_t height, time_t when) {
   std::string why;
@@ -74,20 +86,20 @@ bool ImageSavePictureIn(const std::string& folder, const Pixel32* pixels, int32_
     SayCannot("as", first, std::strerror(errno));
     return false;
   }
-  for (int number = 1; number <= kMostNumbers; ++number) {
-    const std::string path = folder + "/" + PictureFileName(when, number);
-    if (WholeFilePlace(&file, path, false)) {
-      std::printf("Mozeria: saved the picture as \"%s\"\n", path.c_str());
-      std::fflush(stdout);
-      return true;
-    }
-    if (errno != EEXIST) {
-      SayCannot("as", path, std::strerror(errno));
-      return false;
-    }
+  std::string path;
+  if (ClaimTimedName(folder, when, "png", [&](const std::string& name) { return WholeFilePlace(&file, name, false); },
+                     &path)) {
+    std::printf("Mozeria: saved the picture as \"%s\"\n", path.c_str());
+    std::fflush(stdout);
+    return true;
+  }
+  const int error = errno;
+  if (!path.empty()) {
+    SayCannot("as", path, std::strerror(error));
+    return false;
   }
   WholeFileAbandon(&file);
-  SayCannot("in", folder, std::strerror(EEXIST));
+  SayCannot("in", folder, std::strerror(error));
   return false;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 
 #include "mozeria.h"
@@ -21,6 +22,16 @@ std::string VideoFolder();
 std::string PictureFileName(time_t when, int number);
 // The same with another extension ("webm").
 std::string TimedFileName(time_t when, int number, const char* extension);
+
+// Hands `claim` the names TimedFileName(when, 1, extension), (when, 2), ...
+// in `folder`, in turn, until it takes one (true) or fails for another
+// reason than the name being taken (errno EEXIST). True with the name it
+// took in *path; false with errno set and *path the name it failed on, or
+// empty when every name of the moment was taken (a thousand: past that
+// something is wrong). Never overwriting comes from the claim (O_EXCL, or
+// a link that fails on an existing name).
+bool ClaimTimedName(const std::string& folder, time_t when, const char* extension,
+                    const std::function<bool(const std::string& name)>& claim, std::string* path);
 
 // Writes the picture (`width` x `height` words, rows back to back) into
 // `folder`, made if missing, under the first name of PictureFileName(when, 1),

@@ -20,9 +20,6 @@
 
 namespace {
 
-// Far more than a user starts in one second; past it something is wrong.
-constexpr int kMostNumbers = 1000;
-
 VideoOut* file = nullptr;
 std::string path;
 std::chrono::steady_clock::time_point started;
@@ -49,20 +46,23 @@ std::string MakeFile(const std::string& folder, time_t when) {
     SayCannot("in", folder, why.c_str());
     return "";
   }
-  for (int number = 1; number <= kMostNumbers; ++number) {
-    const std::string candidate = folder + "/" + TimedFileName(when, number, "webm");
-    // O_EXCL: a file that appeared since we looked is never overwritten.
-    const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) {
-      SayCannot("into", candidate, std::strerror(errno));
-      return "";
-    }
-    close(fd);
-    return candidate;
+  // O_EXCL: a file that appeared since we looked is never overwritten.
+  int fd = -1;
+  std::string made;
+  const auto create = [&](const std::string& name) {
+    fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    return fd >= 0;
+  };
+  if (!ClaimTimedName(folder, when, "webm", create, &made)) {
+    const int error = errno;
+    if (made.empty())
+      SayCannot("in", folder, std::strerror(error));
+    else
+      SayCannot("into", made, std::strerror(error));
+    return "";
   }
-  SayCannot("in", folder, std::strerror(EEXIST));
-  return "";
+  close(fd);
+  return made;
 }
 
 // The line that ends a recording: the file, its length, and what was dropped.
